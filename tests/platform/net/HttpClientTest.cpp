@@ -1,0 +1,300 @@
+#include "net/HttpClient.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <thread>
+
+#include "base/RunLoop.h"
+#include "net/FormEncoding.h"
+#include "support/FakeServer.h"
+
+using namespace std::chrono_literals;
+using base::RunLoop;
+using net::HttpClient;
+using net::HttpRequest;
+using net::HttpResponse;
+using support::FakeServer;
+using Reply = support::Response;
+
+namespace {
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    void SetUp() override { RunLoop::main().useManualClock(); }
+    void TearDown() override { RunLoop::main().useSteadyClock(); }
+
+    HttpRequest post(const net::Form& form, std::chrono::milliseconds timeout = 5s) {
+        HttpRequest request;
+        request.url = server.url("/mapi/index.php");
+        request.headers = {{"Content-Type", net::kFormContentType}};
+        request.body = net::encodeForm(form);
+        request.timeout = timeout;
+        return request;
+    }
+
+    // Waits in real time, without running the main loop, until a result was handed to it.
+    static bool waitForPostedWork() {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (RunLoop::main().pendingCount() == 0 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(1ms);
+        }
+        return RunLoop::main().pendingCount() > 0;
+    }
+
+    // Sends and runs the main loop until the completion has run.
+    HttpResponse exchange(HttpRequest request) {
+        std::optional<HttpResponse> result;
+        client.send(std::move(request), [&](const HttpResponse& r) { result = r; });
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return result.has_value(); }, 10s));
+        return result.value_or(HttpResponse{});
+    }
+
+    FakeServer server;
+    HttpClient client;
+};
+
+TEST_F(HttpClientTest, PostsTheFormWithItsHeadersAndCompletesOnALaterTurnOfTheMainThread) {
+    server.reply("biz_dealv", "check_coupon", {{"status", 1}, {"info", "可以使用"}});
+    HttpRequest request = post({{"ctl", std::string("biz_dealv")},
+                                {"act", std::string("check_coupon")},
+                                {"coupon_pwd", std::string("1234 5678")},
+                                {"note", std::string("a&b=c")}});
+    request.headers.emplace_back("Accept-Language", "zh-Hans;q=1, en;q=0.9");
+    request.headers.emplace_back("User-Agent", "Shop/2.1 (iPhone; iOS 8.1; Scale/2.00)");
+    const std::string sentBody = request.body;
+
+    std::optional<HttpResponse> result;
+    bool onMainThread = false;
+    client.send(std::move(request), [&](const HttpResponse& r) {
+        onMainThread = RunLoop::main().isMainThread();
+        result = r;
+    });
+    EXPECT_FALSE(result.has_value());  // never inside send
+    ASSERT_TRUE(waitForPostedWork());
+    EXPECT_FALSE(result.has_value());  // only the main loop runs completions
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return result.has_value(); }));
+    EXPECT_TRUE(onMainThread);
+
+    EXPECT_TRUE(result->succeeded());
+    EXPECT_EQ(result->status, 200);
+    EXPECT_EQ(result->contentType, "application/json");
+    EXPECT_EQ(result->charset, "utf-8");
+    ASSERT_TRUE(result->text.has_value());
+    EXPECT_EQ(nlohmann::json::parse(*result->text), (nlohmann::json{{"status", 1}, {"info", "可以使用"}}));
+    EXPECT_EQ(client.pendingCount(), 0u);
+
+    const auto received = server.last("biz_dealv", "check_coupon");
+    ASSERT_TRUE(received.has_value());
+    EXPECT_EQ(received->method, "POST");
+    EXPECT_EQ(received->path, "/mapi/index.php");
+    EXPECT_EQ(received->body, sentBody);
+    EXPECT_EQ(received->keys(), (std::vector<std::string>{"act", "coupon_pwd", "ctl", "note"}));
+    EXPECT_EQ(received->param("coupon_pwd"), "1234 5678");
+    EXPECT_EQ(received->header("content-type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(received->header("Accept-Language"), "zh-Hans;q=1, en;q=0.9");
+    EXPECT_EQ(received->header("User-Agent"), "Shop/2.1 (iPhone; iOS 8.1; Scale/2.00)");
+    EXPECT_EQ(received->param("note"), "a&b=c");
+}
+
+TEST_F(HttpClientTest, FailuresOfTransportAndStatusAreNotSuccesses) {
+    struct Case {
+        const char* name;
+        std::optional<Reply> reply;  // none: nothing scripted
+        bool transportOk;
+        int status;
+    } cases[] = {
+        {"status 500", Reply::error(500), true, 500},
+        {"unscripted ctl and act", std::nullopt, true, 404},
+        {"status 302 is not followed for a POST", Reply::raw("", "text/plain", 302), true, 302},
+        {"dropped connection", Reply::dropConnection(), false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearReplies();
+        if (c.reply) {
+            Reply reply = *c.reply;
+            reply.headers.emplace_back("Location", server.url("/elsewhere"));
+            server.replyRaw("biz_more", "", reply);
+        }
+        const HttpResponse response = exchange(post({{"ctl", std::string("biz_more")}}));
+        EXPECT_FALSE(response.succeeded());
+        EXPECT_EQ(response.transportOk, c.transportOk);
+        EXPECT_EQ(response.status, c.status);
+        EXPECT_EQ(response.error.empty(), c.transportOk) << response.error;
+    }
+    EXPECT_EQ(server.requestsFor("biz_more", "").size(), 4u);  // unscripted requests are recorded too
+
+    // Nothing listening, and addresses that cannot be fetched.
+    int closedPort = 0;
+    {
+        FakeServer gone;
+        closedPort = gone.port();
+    }
+    for (const std::string& url :
+         {"http://127.0.0.1:" + std::to_string(closedPort) + "/", std::string("not a url"),
+          std::string("ftp://127.0.0.1/file"), std::string()}) {
+        SCOPED_TRACE(url);
+        HttpRequest bad = post({{"ctl", std::string("biz_more")}});
+        bad.url = url;
+        const HttpResponse response = exchange(std::move(bad));
+        EXPECT_FALSE(response.transportOk);
+        EXPECT_FALSE(response.error.empty());
+    }
+}
+
+TEST_F(HttpClientTest, ASlowReplyTimesOutAndTheServerStillStopsPromptly) {
+    auto slow = std::make_unique<FakeServer>();
+    slow->replyRaw("biz_version", "", Reply::slow(20s, nlohmann::json{{"status", 1}}));
+    HttpRequest request = post({{"ctl", std::string("biz_version")}}, 300ms);
+    request.url = slow->url("/");
+
+    const auto started = std::chrono::steady_clock::now();
+    const HttpResponse response = exchange(request);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+    EXPECT_FALSE(response.transportOk);
+    EXPECT_TRUE(response.timedOut);
+    EXPECT_FALSE(response.succeeded());
+    EXPECT_FALSE(response.error.empty());
+
+    // Another slow answer is still pending on the server (and the first one is still
+    // waiting out its delay) when the server stops.
+    request.timeout = 30s;
+    client.send(request, [](const HttpResponse&) {});
+    ASSERT_TRUE(slow->waitForRequests(2));
+    const auto stopping = std::chrono::steady_clock::now();
+    slow.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopping, 2s);
+}
+
+TEST_F(HttpClientTest, TheBodyIsDecodedInTheCharsetTheReplyNames) {
+    const nlohmann::json gbkReply = {{"info", "验证成功，团购券已使用"}, {"status", 1}};
+    struct Case {
+        const char* name;
+        Reply reply;
+        std::optional<std::string> text;
+        const char* charset;
+    } cases[] = {
+        {"GBK", Reply::jsonInCharset(gbkReply, "GBK"), gbkReply.dump(), "GBK"},
+        {"quoted charset", Reply::raw("\xC9\xCC\xBB\xA7", "text/plain; charset=\"gb2312\""), "商户",
+         "gb2312"},
+        {"no charset reads as UTF-8", Reply::raw("商户", "application/json"), "商户", ""},
+        {"unknown charset reads as UTF-8", Reply::raw("商户", "text/plain; charset=x-no-such"), "商户",
+         "x-no-such"},
+        {"bytes that are not UTF-8",
+         Reply::raw(std::string("ok\xFF\xFE\x80", 5), "text/plain; charset=utf-8"), std::nullopt, "utf-8"},
+        {"bytes that are not GBK", Reply::raw(std::string("\x81\x20", 2), "application/json; charset=GBK"),
+         std::nullopt, "GBK"},
+        {"binary bytes", Reply::raw(std::string("\x89PNG\0\0", 6), "image/png"), std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.replyOnceRaw("biz_dealr", "", c.reply);
+        const HttpResponse response = exchange(post({{"ctl", std::string("biz_dealr")}}));
+        EXPECT_TRUE(response.succeeded());
+        EXPECT_EQ(response.body, c.reply.body);  // the raw bytes are always there
+        EXPECT_EQ(response.charset, c.charset);
+        EXPECT_EQ(response.text, c.text);
+    }
+}
+
+TEST_F(HttpClientTest, ScriptedRepliesComeOnceInOrderThenTheStandingOne) {
+    // The same POST gets each scripted answer in turn (nothing answers from a cache), and a
+    // cookie the server sets is never sent back.
+    Reply first = Reply::json({{"n", 1}});
+    first.headers.emplace_back("Set-Cookie", "PHPSESSID=abc; path=/");
+    server.replyOnceRaw("biz_youhuiv", "check", first);
+    server.replyOnceRaw("biz_youhuiv", "check", Reply::error(503));
+    server.reply("biz_youhuiv", "check", {{"n", 0}});
+    server.replyOnce("biz_youhuiv", "check", {{"n", 2}});
+    std::vector<int> statuses;
+    std::vector<std::string> texts;
+    for (int i = 0; i < 4; ++i) {
+        const HttpResponse r =
+            exchange(post({{"ctl", std::string("biz_youhuiv")}, {"act", std::string("check")}}));
+        statuses.push_back(r.status);
+        texts.push_back(r.succeeded() ? r.text.value_or("") : "");
+    }
+    EXPECT_EQ(statuses, (std::vector<int>{200, 503, 200, 200}));
+    EXPECT_EQ(texts, (std::vector<std::string>{R"({"n":1})", "", R"({"n":2})", R"({"n":0})"}));
+    for (const auto& request : server.requests()) EXPECT_EQ(request.header("Cookie"), "");
+}
+
+TEST_F(HttpClientTest, OneWorkerRunsSeveralRequestsAtOnce) {
+    // The first reply waits for the second request to arrive: a client that sent one
+    // request at a time would never get there.
+    server.replyWith("biz_goodso", "", [this](const support::Request& r) {
+        if (r.param("page") == "1") return Reply::json({{"saw_both", server.waitForRequests(2, 5s)}});
+        return Reply::json({{"saw_both", true}});
+    });
+    std::vector<nlohmann::json> replies;
+    for (const char* page : {"1", "2"}) {
+        client.send(post({{"ctl", std::string("biz_goodso")}, {"page", std::string(page)}}),
+                    [&](const HttpResponse& r) {
+                        replies.push_back(nlohmann::json::parse(r.text.value_or("null")));
+                    });
+    }
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return replies.size() == 2; }));
+    for (const auto& reply : replies) EXPECT_EQ(reply, (nlohmann::json{{"saw_both", true}}));
+}
+
+TEST_F(HttpClientTest, ACancelledOrOrphanedRequestNeverCompletes) {
+    server.reply("biz_user", "login", {{"status", 1}});
+    server.replyRaw("biz_user", "slow", Reply::slow(2s, nlohmann::json{{"status", 1}}));
+    int completions = 0;
+
+    // Cancelled while in flight.
+    const auto inFlight = client.send(post({{"ctl", std::string("biz_user")}, {"act", std::string("slow")}}),
+                                      [&](const HttpResponse&) { ++completions; });
+    ASSERT_TRUE(server.waitForRequests(1));
+    client.cancel(inFlight);
+
+    // Cancelled after its result was handed to the main loop, before that ran it.
+    const auto delivered =
+        client.send(post({{"ctl", std::string("biz_user")}, {"act", std::string("login")}}),
+                    [&](const HttpResponse&) { ++completions; });
+    ASSERT_TRUE(waitForPostedWork());
+    ASSERT_EQ(RunLoop::main().pendingCount(), 1u);
+    client.cancel(delivered);
+    client.cancel(delivered);  // twice, and an unknown id: ignored
+    client.cancel(987654);
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(client.pendingCount(), 0u);
+
+    // A later request on the same client still completes.
+    EXPECT_TRUE(
+        exchange(post({{"ctl", std::string("biz_user")}, {"act", std::string("login")}})).succeeded());
+
+    // A private client destroyed with a request in flight drops its completion.
+    {
+        HttpClient doomed;
+        doomed.send(post({{"ctl", std::string("biz_user")}, {"act", std::string("slow")}}),
+                    [&](const HttpResponse&) { ++completions; });
+    }
+    RunLoop::main().runFor(100ms);
+    EXPECT_EQ(completions, 0);
+}
+
+TEST_F(HttpClientTest, GetFetchesServedFilesAndTheSharedClientWorks) {
+    const std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    server.serveFile("/images/a.png", png, "image/png");
+    std::optional<HttpResponse> image, missing;
+    HttpRequest get;
+    get.method = "GET";
+    get.url = server.url("/images/a.png");
+    HttpClient::shared().send(get, [&](const HttpResponse& r) { image = r; });
+    get.url = server.url("/images/none.png");
+    HttpClient::shared().send(get, [&](const HttpResponse& r) { missing = r; });
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return image && missing; }));
+
+    EXPECT_TRUE(image->succeeded());
+    EXPECT_EQ(image->body, png);
+    EXPECT_EQ(image->contentType, "image/png");
+    EXPECT_EQ(missing->status, 404);
+    EXPECT_EQ(server.getCount("/images/a.png"), 1u);
+    EXPECT_EQ(server.getCount("/images/none.png"), 1u);
+    EXPECT_EQ(server.last()->method, "GET");
+    EXPECT_TRUE(server.last()->body.empty());
+}
+
+}  // namespace
