@@ -64,7 +64,7 @@ struct Response {
     // The JSON text encoded in `charset` (an iconv name such as "GBK"), with
     // "Content-Type: application/json; charset=<charset>".
     static Response jsonInCharset(const nlohmann::json& value, const std::string& charset);
-    // A status without useful body ("500 Internal Server Error" as text).
+    // A status with a plain-text body ("500 Server Error").
     static Response error(int status = 500);
     // A page that is not JSON, answered with status 200.
     static Response notJson(std::string text = "<html><body>Service temporarily unavailable</body></html>");
@@ -106,7 +106,7 @@ public:
 
     // GET `path` answers these bytes (status 200).
     void serveFile(const std::string& path, std::string bytes, const std::string& contentType);
-    // Number of GETs of `path` received so far (served or not).
+    // Number of GETs of `path` recorded since the last clearRequests() (served or not).
     std::size_t getCount(const std::string& path) const;
 
     std::vector<Request> requests() const;
