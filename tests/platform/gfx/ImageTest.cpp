@@ -2,9 +2,12 @@
 
 #include <stb_image_write.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
+#include <vector>
 #include <unistd.h>
 
 #include "base/Folders.h"
@@ -115,6 +118,31 @@ TEST(Image, EncodedBytesOfOtherFormatsDecodeAndGarbageDoesNot) {
                                   jpeg.substr(0, 20)}) {
         EXPECT_FALSE(Image::fromEncoded(bad)) << bad.size() << " bytes";
     }
+}
+
+TEST(Image, WorkerThreadsDecodeAtTheSameTime) {
+    // The image loader and the camera make images off the main thread.
+    const auto png = [] {
+        TempFolder folder;
+        Image::solid(kRed, Size{20, 10})->writePng(folder.path() / "a.png");
+        return readFile(folder.path() / "a.png");
+    }();
+    std::vector<std::thread> workers;
+    std::atomic<int> decoded{0};
+    for (int i = 0; i < 4; ++i) {
+        workers.emplace_back([&, i] {
+            const std::vector<std::uint8_t> grey(64 * 48, std::uint8_t(i * 60));
+            for (int n = 0; n < 20; ++n) {
+                const auto image = Image::fromEncoded(png);
+                const auto frame = Image::fromGrey(grey.data(), 64, 48, 64);
+                if (image && pixelIs(*image, 19, 9, kRed) && frame && frame->pixel(63, 47).red == i * 60 / 255.0) {
+                    ++decoded;
+                }
+            }
+        });
+    }
+    for (auto& worker : workers) worker.join();
+    EXPECT_EQ(decoded, 80);
 }
 
 TEST(Image, GreyPixelsBecomeOpaqueGreyAndBadBuffersAreRefused) {
