@@ -15,10 +15,13 @@ namespace {
 
 constexpr int kMaxPixels = 16384;
 
-double unit(double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; }
+double unit(double v) {
+    return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0;
+}
 
 bool finiteRect(const Rect& r) {
-    return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) && std::isfinite(r.height());
+    return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) &&
+           std::isfinite(r.height());
 }
 
 void roundedRectPath(cairo_t* cr, const Rect& r, double radius) {
@@ -87,7 +90,8 @@ Axis splitAxis(int capPoints, int pixels, double scale, double start, double len
         head *= f;
         tail *= f;
     }
-    return {{0, capPx, capPx + stretchPx, pixels}, {start, start + head, start + length - tail, start + length}};
+    return {{0, capPx, capPx + stretchPx, pixels},
+            {start, start + head, start + length - tail, start + length}};
 }
 
 // Draws pixels [sx, sx+sw) x [sy, sy+sh) of `surface` into the destination rectangle. The
@@ -147,7 +151,8 @@ void Canvas::translate(double dx, double dy) {
 
 void Canvas::concat(const AffineTransform& t) {
     const double det = t.a * t.d - t.b * t.c;
-    if (!std::isfinite(det) || det == 0 || !std::isfinite(t.tx) || !std::isfinite(t.ty)) return;  // Cairo refuses these
+    if (!std::isfinite(det) || det == 0 || !std::isfinite(t.tx) || !std::isfinite(t.ty))
+        return;  // Cairo refuses these
     cairo_matrix_t m;
     cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
     cairo_transform(cr_, &m);

@@ -23,7 +23,8 @@ struct Metrics {
 // Metrics of this thread's fonts by size (in Pango units) and weight.
 const Metrics& metricsOf(const Font& font) {
     thread_local std::map<std::pair<int, bool>, Metrics> cache;
-    const std::pair<int, bool> key{static_cast<int>(std::lround(font.pointSize() * PANGO_SCALE)), font.isBold()};
+    const std::pair<int, bool> key{static_cast<int>(std::lround(font.pointSize() * PANGO_SCALE)),
+                                   font.isBold()};
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     PangoFontDescription* description = font.newPangoDescription();
     PangoFontMetrics* m = pango_context_get_metrics(TextContext::current(), description, nullptr);
@@ -47,12 +48,17 @@ bool containsNoCase(const std::string& text, const char* word) {
 }  // namespace
 
 Font::Font(std::string family, double pointSize, Weight weight)
-    : family_(std::move(family)), pointSize_(std::isfinite(pointSize) && pointSize > 0 ? pointSize : 0),
+    : family_(std::move(family)),
+      pointSize_(std::isfinite(pointSize) && pointSize > 0 ? pointSize : 0),
       weight_(weight) {}
 
-Font Font::systemFont(double size) { return Font(kFamily, size, Weight::Regular); }
+Font Font::systemFont(double size) {
+    return Font(kFamily, size, Weight::Regular);
+}
 
-Font Font::boldSystemFont(double size) { return Font(kFamily, size, Weight::Bold); }
+Font Font::boldSystemFont(double size) {
+    return Font(kFamily, size, Weight::Bold);
+}
 
 Font Font::named(const std::string& name, double size) {
     // "HelveticaNeue-Bold", "Helvetica-Bold", "Arial-BoldMT", "HelveticaNeue-Medium",
@@ -63,11 +69,17 @@ Font Font::named(const std::string& name, double size) {
     return systemFont(size);
 }
 
-double Font::ascender() const { return metricsOf(*this).ascent; }
+double Font::ascender() const {
+    return metricsOf(*this).ascent;
+}
 
-double Font::descender() const { return metricsOf(*this).descent; }
+double Font::descender() const {
+    return metricsOf(*this).descent;
+}
 
-double Font::lineHeight() const { return metricsOf(*this).height; }
+double Font::lineHeight() const {
+    return metricsOf(*this).height;
+}
 
 PangoFontDescription* Font::newPangoDescription() const {
     PangoFontDescription* description = pango_font_description_new();

@@ -20,7 +20,9 @@ namespace {
 // Larger bitmaps than this are refused rather than allocated (Cairo's own limit is 32767).
 constexpr int kMaxPixels = 16384;
 
-bool sane(double scale) { return std::isfinite(scale) && scale > 0; }
+bool sane(double scale) {
+    return std::isfinite(scale) && scale > 0;
+}
 
 // Takes ownership of `surface`: an ARGB32 image on success, none (and the surface
 // released) when Cairo could not make it.
@@ -105,9 +107,13 @@ std::map<std::string, std::shared_ptr<const Image>>& namedCache() {
 }  // namespace
 
 Image::Image(cairo_surface_t* surface, double scale)
-    : surface_(cairo_surface_reference(surface)), scale_(sane(scale) ? scale : 1.0) {}
+    : surface_(surface ? cairo_surface_reference(surface)
+                       : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0)),
+      scale_(sane(scale) ? scale : 1.0) {}
 
-Image::~Image() { cairo_surface_destroy(surface_); }
+Image::~Image() {
+    cairo_surface_destroy(surface_);
+}
 
 std::shared_ptr<const Image> Image::named(const std::string& name) {
     if (name.empty()) return nullptr;
@@ -139,7 +145,9 @@ std::shared_ptr<const Image> Image::named(const std::string& name) {
     return nullptr;  // misses are not cached: a test may ship the file afterwards
 }
 
-void Image::clearNamedCache() { namedCache().clear(); }
+void Image::clearNamedCache() {
+    namedCache().clear();
+}
 
 std::shared_ptr<const Image> Image::fromPngFile(const std::filesystem::path& path, double scale) {
     cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
@@ -149,7 +157,8 @@ std::shared_ptr<const Image> Image::fromPngFile(const std::filesystem::path& pat
 std::shared_ptr<const Image> Image::fromEncoded(const std::string& bytes, double scale) {
     if (isPng(bytes)) {
         ByteReader reader{bytes};
-        if (auto image = adopt(cairo_image_surface_create_from_png_stream(readBytes, &reader), scale)) return image;
+        if (auto image = adopt(cairo_image_surface_create_from_png_stream(readBytes, &reader), scale))
+            return image;
     }
     return decodeWithStb(bytes, scale);
 }
@@ -183,11 +192,17 @@ std::shared_ptr<const Image> Image::fromGrey(const std::uint8_t* pixels, int wid
     return adopt(surface, scale);
 }
 
-Size Image::size() const { return {pixelWidth() / scale_, pixelHeight() / scale_}; }
+Size Image::size() const {
+    return {pixelWidth() / scale_, pixelHeight() / scale_};
+}
 
-int Image::pixelWidth() const { return cairo_image_surface_get_width(surface_); }
+int Image::pixelWidth() const {
+    return cairo_image_surface_get_width(surface_);
+}
 
-int Image::pixelHeight() const { return cairo_image_surface_get_height(surface_); }
+int Image::pixelHeight() const {
+    return cairo_image_surface_get_height(surface_);
+}
 
 std::shared_ptr<const Image> Image::stretchable(int leftCap, int topCap) const {
     auto image = std::make_shared<Image>(surface_, scale_);
@@ -205,7 +220,8 @@ Color Image::pixel(int x, int y) const {
     const int stride = cairo_image_surface_get_stride(surface_);
     const std::uint32_t p =
         reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride)[x];
-    const double a = ((p >> 24) & 0xff) / 255.0;
+    const bool opaque = cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_RGB24;
+    const double a = opaque ? 1.0 : ((p >> 24) & 0xff) / 255.0;
     if (a <= 0) return Color::clear();
     const auto channel = [&](int shift) { return std::min(1.0, ((p >> shift) & 0xff) / 255.0 / a); };
     return Color::rgba(channel(16), channel(8), channel(0), a);

@@ -14,20 +14,30 @@ namespace gfx {
 
 namespace {
 
-// Pango wants valid UTF-8 without NUL bytes; anything else is repaired, never refused.
+// Pango wants valid UTF-8 without NUL bytes, and an int for its length; anything else is
+// repaired, never refused.
 std::string cleanText(const std::string& text) {
+    constexpr std::size_t kMaxBytes = 1 << 24;
     std::string clean = base::isValidUtf8(text) ? text : base::fromUtf16(base::toUtf16(text));
     clean.erase(std::remove(clean.begin(), clean.end(), '\0'), clean.end());
+    if (clean.size() > kMaxBytes) {
+        std::size_t cut = kMaxBytes;
+        while (cut > 0 && (static_cast<unsigned char>(clean[cut]) & 0xc0) == 0x80) --cut;  // whole characters
+        clean.resize(cut);
+    }
     return clean;
 }
 
-guint16 channel(double v) { return static_cast<guint16>(std::lround(std::clamp(std::isfinite(v) ? v : 0.0, 0.0, 1.0) * 65535)); }
+guint16 channel(double v) {
+    return static_cast<guint16>(std::lround(std::clamp(std::isfinite(v) ? v : 0.0, 0.0, 1.0) * 65535));
+}
 
 void addRun(PangoAttrList* list, const std::string& text, const TextRun& run) {
-    const std::size_t end16 =
-        run.length > std::numeric_limits<std::size_t>::max() - run.start ? std::numeric_limits<std::size_t>::max()
-                                                                          : run.start + run.length;
-    const std::size_t start = base::utf8OffsetOfUtf16(text, run.start), end = base::utf8OffsetOfUtf16(text, end16);
+    const std::size_t end16 = run.length > std::numeric_limits<std::size_t>::max() - run.start
+                                  ? std::numeric_limits<std::size_t>::max()
+                                  : run.start + run.length;
+    const std::size_t start = base::utf8OffsetOfUtf16(text, run.start),
+                      end = base::utf8OffsetOfUtf16(text, end16);
     if (start >= end) return;
     const auto place = [&](PangoAttribute* attribute) {
         attribute->start_index = static_cast<guint>(start);
@@ -35,8 +45,10 @@ void addRun(PangoAttrList* list, const std::string& text, const TextRun& run) {
         pango_attr_list_insert(list, attribute);
     };
     if (run.color) {
-        place(pango_attr_foreground_new(channel(run.color->red), channel(run.color->green), channel(run.color->blue)));
-        place(pango_attr_foreground_alpha_new(std::max<guint16>(1, channel(run.color->pattern ? 1.0 : run.color->alpha))));
+        place(pango_attr_foreground_new(channel(run.color->red), channel(run.color->green),
+                                        channel(run.color->blue)));
+        place(pango_attr_foreground_alpha_new(
+            std::max<guint16>(1, channel(run.color->pattern ? 1.0 : run.color->alpha))));
     }
     if (run.font) {
         PangoFontDescription* description = run.font->newPangoDescription();
@@ -47,14 +59,20 @@ void addRun(PangoAttrList* list, const std::string& text, const TextRun& run) {
 
 PangoEllipsizeMode ellipsizeMode(LineBreakMode mode) {
     switch (mode) {
-        case LineBreakMode::TruncateHead: return PANGO_ELLIPSIZE_START;
-        case LineBreakMode::TruncateMiddle: return PANGO_ELLIPSIZE_MIDDLE;
-        case LineBreakMode::TruncateTail: return PANGO_ELLIPSIZE_END;
-        default: return PANGO_ELLIPSIZE_NONE;
+        case LineBreakMode::TruncateHead:
+            return PANGO_ELLIPSIZE_START;
+        case LineBreakMode::TruncateMiddle:
+            return PANGO_ELLIPSIZE_MIDDLE;
+        case LineBreakMode::TruncateTail:
+            return PANGO_ELLIPSIZE_END;
+        default:
+            return PANGO_ELLIPSIZE_NONE;
     }
 }
 
-double ceilPoints(int pangoUnits) { return std::ceil(pangoUnits / double(PANGO_SCALE)); }
+double ceilPoints(int pangoUnits) {
+    return std::ceil(pangoUnits / double(PANGO_SCALE));
+}
 
 }  // namespace
 
@@ -90,14 +108,22 @@ void TextLayout::build(const AttributedText& text, const TextStyle& style, std::
 
     if (width && std::isfinite(*width) && *width > 0) {
         pango_layout_set_width(layout_, static_cast<int>(std::min(*width, 1e6) * PANGO_SCALE));
-        pango_layout_set_wrap(layout_, style.lineBreak == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+        pango_layout_set_wrap(
+            layout_, style.lineBreak == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
     }
     switch (style.alignment) {
-        case TextAlignment::Center: pango_layout_set_alignment(layout_, PANGO_ALIGN_CENTER); break;
-        case TextAlignment::Right: pango_layout_set_alignment(layout_, PANGO_ALIGN_RIGHT); break;
-        case TextAlignment::Justified: pango_layout_set_justify(layout_, TRUE); break;
+        case TextAlignment::Center:
+            pango_layout_set_alignment(layout_, PANGO_ALIGN_CENTER);
+            break;
+        case TextAlignment::Right:
+            pango_layout_set_alignment(layout_, PANGO_ALIGN_RIGHT);
+            break;
+        case TextAlignment::Justified:
+            pango_layout_set_justify(layout_, TRUE);
+            break;
         case TextAlignment::Left:
-        case TextAlignment::Natural: break;
+        case TextAlignment::Natural:
+            break;
     }
     limitLines();
 }
@@ -144,7 +170,9 @@ Size TextLayout::size() const {
     return {ceilPoints(logical.width), ceilPoints(logical.height)};
 }
 
-int TextLayout::lineCount() const { return empty_ ? 0 : pango_layout_get_line_count(layout_); }
+int TextLayout::lineCount() const {
+    return empty_ ? 0 : pango_layout_get_line_count(layout_);
+}
 
 std::vector<std::string> TextLayout::lines() const {
     std::vector<std::string> result;
@@ -169,18 +197,22 @@ std::vector<std::string> TextLayout::lines() const {
             result.push_back(slice(line->start_index, line->length));
             continue;
         }
-        std::sort(items.begin(), items.end(), [](const PangoItem* a, const PangoItem* b) { return a->offset < b->offset; });
+        std::sort(items.begin(), items.end(),
+                  [](const PangoItem* a, const PangoItem* b) { return a->offset < b->offset; });
         std::string shown;
         for (const PangoItem* item : items) {
-            shown += (item->analysis.flags & PANGO_ANALYSIS_FLAG_IS_ELLIPSIS) ? std::string("…")
-                                                                             : slice(item->offset, item->length);
+            shown += (item->analysis.flags & PANGO_ANALYSIS_FLAG_IS_ELLIPSIS)
+                         ? std::string("…")
+                         : slice(item->offset, item->length);
         }
         result.push_back(shown);
     }
     return result;
 }
 
-double TextLayout::baseline() const { return empty_ ? 0 : pango_layout_get_baseline(layout_) / double(PANGO_SCALE); }
+double TextLayout::baseline() const {
+    return empty_ ? 0 : pango_layout_get_baseline(layout_) / double(PANGO_SCALE);
+}
 
 Rect TextLayout::characterRect(std::size_t utf16Offset) const {
     PangoRectangle pos;

@@ -53,7 +53,8 @@ class TextLayout {
 public:
     // `width`: the wrapping width in points; none lays the text out on one line.
     TextLayout(const std::string& text, const TextStyle& style, std::optional<double> width = std::nullopt);
-    TextLayout(const AttributedText& text, const TextStyle& style, std::optional<double> width = std::nullopt);
+    TextLayout(const AttributedText& text, const TextStyle& style,
+               std::optional<double> width = std::nullopt);
     ~TextLayout();
     TextLayout(const TextLayout&) = delete;
     TextLayout& operator=(const TextLayout&) = delete;

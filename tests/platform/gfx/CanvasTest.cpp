@@ -32,7 +32,8 @@ TEST(Canvas, PatternColourTilesItsImageAtItsPointSize) {
     // (A 1x tile on a 2x canvas is interpolated, as the platform's is, so it is left out.)
     for (const auto [tileScale, canvasScale] : {Case{1, 1}, Case{2, 2}, Case{2, 1}}) {
         {
-            SCOPED_TRACE("tile scale " + std::to_string(tileScale) + ", canvas scale " + std::to_string(canvasScale));
+            SCOPED_TRACE("tile scale " + std::to_string(tileScale) + ", canvas scale " +
+                         std::to_string(canvasScale));
             BitmapContext context(Size{10, 6}, canvasScale);
             context.canvas().fillRect(Rect(0, 0, 10, 6), Color::patternImage(tile(tileScale)));
             const auto out = context.image();
@@ -63,7 +64,8 @@ TEST(Canvas, TransparencyLayerCompositesOverlappingDrawingOnce) {
     canvas.fillRect(Rect(2, 0, 4, 2), kBlue);  // overlaps columns 2 and 3
     canvas.endTransparencyLayer(0.5);
     const auto out = context.image();
-    for (int x = 0; x < 6; ++x) EXPECT_TRUE(testing::near(out->pixel(x, 0), kBlue.withAlpha(0.5), 3.0 / 255)) << x;
+    for (int x = 0; x < 6; ++x)
+        EXPECT_TRUE(testing::near(out->pixel(x, 0), kBlue.withAlpha(0.5), 3.0 / 255)) << x;
 }
 
 TEST(Canvas, UnbalancedRestoreAndLayerEndAreIgnoredAndDrawingGoesOn) {
@@ -93,14 +95,14 @@ TEST(Canvas, ShapesFillWhereTheyShould) {
     canvas.fillPolygon(star, kBlue);
     canvas.fillEllipse(Rect(20, 0, 20, 10), kRed);
     const auto out = context.image();
-    EXPECT_TRUE(pixelIs(*out, 0, 0, Color::clear()));   // rounded corner
+    EXPECT_TRUE(pixelIs(*out, 0, 0, Color::clear()));  // rounded corner
     EXPECT_TRUE(pixelIs(*out, 10, 10, kRed));
     EXPECT_TRUE(pixelIs(*out, 19, 10, kRed));
-    EXPECT_TRUE(pixelIs(*out, 30, 30, kBlue));          // the star's centre
-    EXPECT_TRUE(pixelIs(*out, 30, 24, kBlue));          // its top point
+    EXPECT_TRUE(pixelIs(*out, 30, 30, kBlue));           // the star's centre
+    EXPECT_TRUE(pixelIs(*out, 30, 24, kBlue));           // its top point
     EXPECT_TRUE(pixelIs(*out, 22, 22, Color::clear()));  // between two points
-    EXPECT_TRUE(pixelIs(*out, 30, 5, kRed));            // the ellipse's centre
-    EXPECT_TRUE(pixelIs(*out, 20, 0, Color::clear()));  // outside the ellipse, in its box
+    EXPECT_TRUE(pixelIs(*out, 30, 5, kRed));             // the ellipse's centre
+    EXPECT_TRUE(pixelIs(*out, 20, 0, Color::clear()));   // outside the ellipse, in its box
 }
 
 TEST(Canvas, ClipsAndTransformsApplyInPoints) {

@@ -15,10 +15,11 @@ TEST(Font, PlatformNamesKeepTheirWeightInTheOneFamily) {
         const char* name;
         bool bold;
     };
-    for (const Case c : {Case{"HelveticaNeue-Bold", true}, Case{"HelveticaNeue", false}, Case{"Helvetica-Bold", true},
-                         Case{"Arial-BoldMT", true}, Case{"HelveticaNeue-Medium", true}, Case{"Avenir-Heavy", true},
-                         Case{"Arial-Black", true}, Case{"HelveticaNeue-Light", false}, Case{"Helvetica", false},
-                         Case{"NoSuchFace", false}, Case{"", false}}) {
+    for (const Case c :
+         {Case{"HelveticaNeue-Bold", true}, Case{"HelveticaNeue", false}, Case{"Helvetica-Bold", true},
+          Case{"Arial-BoldMT", true}, Case{"HelveticaNeue-Medium", true}, Case{"Avenir-Heavy", true},
+          Case{"Arial-Black", true}, Case{"HelveticaNeue-Light", false}, Case{"Helvetica", false},
+          Case{"NoSuchFace", false}, Case{"", false}}) {
         const Font font = Font::named(c.name, 15);
         EXPECT_EQ(font.isBold(), c.bold) << c.name;
         EXPECT_EQ(font.family(), "Noto Sans CJK SC") << c.name;

@@ -2,13 +2,13 @@
 
 #include <stb_image_write.h>
 
+#include <unistd.h>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
 #include <vector>
-#include <unistd.h>
 
 #include "base/Folders.h"
 #include "gfx/Canvas.h"
@@ -114,8 +114,8 @@ TEST(Image, EncodedBytesOfOtherFormatsDecodeAndGarbageDoesNot) {
     EXPECT_LT(image->pixel(1, 0).red, 0.3);
     EXPECT_EQ(image->pixel(0, 0).alpha, 1);
 
-    for (const std::string& bad : {std::string(), std::string("not an image"), std::string("\x89PNG\r\n\x1a\n broken"),
-                                  jpeg.substr(0, 20)}) {
+    for (const std::string& bad : {std::string(), std::string("not an image"),
+                                   std::string("\x89PNG\r\n\x1a\n broken"), jpeg.substr(0, 20)}) {
         EXPECT_FALSE(Image::fromEncoded(bad)) << bad.size() << " bytes";
     }
 }
@@ -135,7 +135,8 @@ TEST(Image, WorkerThreadsDecodeAtTheSameTime) {
             for (int n = 0; n < 20; ++n) {
                 const auto image = Image::fromEncoded(png);
                 const auto frame = Image::fromGrey(grey.data(), 64, 48, 64);
-                if (image && pixelIs(*image, 19, 9, kRed) && frame && frame->pixel(63, 47).red == i * 60 / 255.0) {
+                if (image && pixelIs(*image, 19, 9, kRed) && frame &&
+                    frame->pixel(63, 47).red == i * 60 / 255.0) {
                     ++decoded;
                 }
             }
@@ -159,7 +160,9 @@ TEST(Image, GreyPixelsBecomeOpaqueGreyAndBadBuffersAreRefused) {
 }
 
 // An image of 3 x 3 zones, each its own colour: caps `left`/`top`, one stretched point, the rest.
-Color zoneColor(int column, int row) { return Color::rgb255(40 + 80 * column, 40 + 80 * row, 200); }
+Color zoneColor(int column, int row) {
+    return Color::rgb255(40 + 80 * column, 40 + 80 * row, 200);
+}
 
 std::shared_ptr<const Image> zonedImage(Size size, int left, int top, double scale) {
     BitmapContext context(size, scale);
@@ -167,22 +170,26 @@ std::shared_ptr<const Image> zonedImage(Size size, int left, int top, double sca
     const double ys[] = {0, double(top), top + 1.0, size.height};
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 3; ++column) {
-            context.canvas().fillRect(Rect(xs[column], ys[row], xs[column + 1] - xs[column], ys[row + 1] - ys[row]),
-                                      zoneColor(column, row));
+            context.canvas().fillRect(
+                Rect(xs[column], ys[row], xs[column + 1] - xs[column], ys[row + 1] - ys[row]),
+                zoneColor(column, row));
         }
     }
     return context.image();
 }
 
 // The zone a destination pixel must show: `head` pixels of cap, `tail` pixels of rest.
-int zoneOf(int pixel, int length, int head, int tail) { return pixel < head ? 0 : pixel >= length - tail ? 2 : 1; }
+int zoneOf(int pixel, int length, int head, int tail) {
+    return pixel < head ? 0 : pixel >= length - tail ? 2 : 1;
+}
 
 TEST(Image, StretchableImageKeepsItsCapsAndStretchesTheMiddle) {
     struct Case {
         double imageScale, canvasScale;
     };
     for (const Case c : {Case{1, 1}, Case{1, 2}, Case{2, 2}, Case{2, 1}}) {
-        SCOPED_TRACE("image scale " + std::to_string(c.imageScale) + ", canvas scale " + std::to_string(c.canvasScale));
+        SCOPED_TRACE("image scale " + std::to_string(c.imageScale) + ", canvas scale " +
+                     std::to_string(c.canvasScale));
         const auto image = zonedImage(Size{11, 7}, 5, 3, c.imageScale);
         ASSERT_TRUE(image);
         // The platform's half-and-half caps of an 11 x 7 image: 5 and 3 points.
@@ -205,8 +212,9 @@ TEST(Image, StretchableImageKeepsItsCapsAndStretchesTheMiddle) {
                     ASSERT_TRUE(pixelIs(*out, x, y, Color::clear()));
                     continue;
                 }
-                ASSERT_TRUE(pixelIs(*out, x, y,
-                                    zoneColor(zoneOf(dx, 31 * s, 5 * s, 5 * s), zoneOf(dy, 17 * s, 3 * s, 3 * s))));
+                ASSERT_TRUE(
+                    pixelIs(*out, x, y,
+                            zoneColor(zoneOf(dx, 31 * s, 5 * s, 5 * s), zoneOf(dy, 17 * s, 3 * s, 3 * s))));
             }
         }
     }

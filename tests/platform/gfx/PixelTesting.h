@@ -18,15 +18,16 @@ inline bool near(const Color& a, const Color& b, double tolerance = 1.5 / 255) {
 }
 
 inline std::string describe(const Color& c) {
-    return "rgba(" + std::to_string(std::lround(c.red * 255)) + ", " + std::to_string(std::lround(c.green * 255)) +
-           ", " + std::to_string(std::lround(c.blue * 255)) + ", " + std::to_string(std::lround(c.alpha * 255)) + ")";
+    return "rgba(" + std::to_string(std::lround(c.red * 255)) + ", " +
+           std::to_string(std::lround(c.green * 255)) + ", " + std::to_string(std::lround(c.blue * 255)) +
+           ", " + std::to_string(std::lround(c.alpha * 255)) + ")";
 }
 
 inline ::testing::AssertionResult pixelIs(const Image& image, int x, int y, const Color& expected) {
     const Color got = image.pixel(x, y);
     if (near(got, expected)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << describe(got) << ", expected "
-                                         << describe(expected);
+    return ::testing::AssertionFailure()
+           << "pixel (" << x << ", " << y << ") is " << describe(got) << ", expected " << describe(expected);
 }
 
 }  // namespace gfx::testing

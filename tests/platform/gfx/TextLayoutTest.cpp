@@ -32,7 +32,9 @@ std::string joined(const std::vector<std::string>& lines) {
     return all;
 }
 
-bool inked(const Color& c) { return c.alpha > 0.3; }
+bool inked(const Color& c) {
+    return c.alpha > 0.3;
+}
 
 TEST(TextLayout, OneLineWidthGrowsWithTheTextInWholePoints) {
     const Font font = Font::systemFont(17);
@@ -106,9 +108,11 @@ TEST(TextLayout, MaxLinesCutsTheTextAndTruncatingModesEndWithAnEllipsis) {
         int maxLines;
         bool ellipsisAtEnd, ellipsisAtStart;
     };
-    for (const Case c : {Case{LineBreakMode::TruncateTail, 2, true, false}, Case{LineBreakMode::TruncateTail, 1, true, false},
-                         Case{LineBreakMode::TruncateHead, 1, false, true}, Case{LineBreakMode::WordWrap, 2, false, false},
-                         Case{LineBreakMode::Clip, 1, false, false}}) {
+    for (const Case c :
+         {Case{LineBreakMode::TruncateTail, 2, true, false},
+          Case{LineBreakMode::TruncateTail, 1, true, false},
+          Case{LineBreakMode::TruncateHead, 1, false, true}, Case{LineBreakMode::WordWrap, 2, false, false},
+          Case{LineBreakMode::Clip, 1, false, false}}) {
         SCOPED_TRACE("mode " + std::to_string(int(c.mode)) + ", " + std::to_string(c.maxLines) + " lines");
         const TextLayout layout(kReview, styleOf(font, c.mode, c.maxLines), 120.0);
         ASSERT_EQ(layout.lineCount(), c.maxLines);
@@ -193,7 +197,11 @@ TEST(TextLayout, AttributedRunsColourTheCharactersOfTheirUtf16Ranges) {
 
 TEST(TextLayout, BrokenTextIsRepairedNotRefused) {
     const Font font = Font::systemFont(17);
-    EXPECT_GT(measureText("ab\xff\xfe" "cd", font).width, measureText("abcd", font).width);
+    EXPECT_GT(measureText("ab\xff\xfe"
+                          "cd",
+                          font)
+                  .width,
+              measureText("abcd", font).width);
     EXPECT_EQ(measureText(std::string("ab\0cd", 5), font), measureText("abcd", font));
     AttributedText text{"ab", {{1, std::string::npos, Color::redColor(), std::nullopt}}};
     EXPECT_EQ(TextLayout(text, styleOf(font)).size(), measureText("ab", font));
