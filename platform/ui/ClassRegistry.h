@@ -1,0 +1,106 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "ui/Object.h"
+#include "ui/TargetAction.h"
+
+namespace ui {
+
+// Classes by name, and the outlets and actions that each class offers to layout files.
+// The toolkit registers its own views ("View", "Label", "Button", ...); the application
+// registers its views, cells, controllers and its application delegate, each with its base
+// class so that outlets and actions of a base class are found for a subclass:
+//
+//   auto& r = ui::ClassRegistry::shared();
+//   r.registerClass<StoresCell>("StoresCell", "TableViewCell");
+//   r.registerOutlet("StoresCell", "storesLable", &StoresCell::storesLable);
+//   r.registerAction("LoginController", "loginAction", &LoginController::loginAction);
+class ClassRegistry {
+public:
+    using Factory = std::function<std::shared_ptr<Object>()>;
+    // Binds `value` to the outlet of `owner`; false when the value has the wrong type.
+    using OutletSetter = std::function<bool(Object& owner, const std::shared_ptr<Object>& value)>;
+    // Makes the target-action pair of the action for `owner`.
+    using ActionBinder = std::function<TargetAction(Object& owner)>;
+
+    static ClassRegistry& shared();
+
+    // --- Classes
+    void registerClass(const std::string& name, Factory factory, const std::string& baseName = "");
+    template <class T>
+    void registerClass(const std::string& name, const std::string& baseName = "") {
+        registerClass(name, [] { return std::static_pointer_cast<Object>(std::make_shared<T>()); }, baseName);
+    }
+    // A class known only as the base of others (no factory): its outlets and actions count.
+    void registerBase(const std::string& name, const std::string& baseName);
+    bool hasClass(const std::string& name) const;
+    // A new object of the class; null (and a logged error) when the name is unknown.
+    std::shared_ptr<Object> create(const std::string& name) const;
+    // The class and its bases, the class first.
+    std::vector<std::string> lineage(const std::string& name) const;
+    bool isKindOf(const std::string& name, const std::string& ancestor) const;
+
+    // --- Outlets: a member that is a std::weak_ptr<T> or std::shared_ptr<T>, or a setter.
+    // An optional outlet may be missing from a file; a required one is reported.
+    template <class Owner, class Pointer>
+    void registerOutlet(const std::string& ownerClass, const std::string& outlet, Pointer Owner::*member,
+                        bool optional = false) {
+        using Element = typename Pointer::element_type;
+        registerOutlet(
+            ownerClass, outlet,
+            [member](Object& owner, const std::shared_ptr<Object>& value) {
+                auto* o = dynamic_cast<Owner*>(&owner);
+                auto typed = std::dynamic_pointer_cast<Element>(value);
+                if (!o || (value && !typed)) return false;
+                o->*member = typed;
+                return true;
+            },
+            optional);
+    }
+    void registerOutlet(const std::string& ownerClass, const std::string& outlet, OutletSetter setter,
+                        bool optional = false);
+    // The setter of the outlet for a class or its bases; null when none registered it.
+    const OutletSetter* findOutlet(const std::string& ownerClass, const std::string& outlet) const;
+    // The required outlets of a class and its bases.
+    std::vector<std::string> requiredOutlets(const std::string& ownerClass) const;
+
+    // --- Actions: a member function taking nothing or the sender (T* or std::shared_ptr<T>).
+    template <class Owner, class Arg>
+    void registerAction(const std::string& ownerClass, const std::string& action, void (Owner::*handler)(Arg)) {
+        registerActionBinder(ownerClass, action, [handler](Object& owner) {
+            return TargetAction::member(dynamic_cast<Owner*>(&owner), handler);
+        });
+    }
+    template <class Owner>
+    void registerAction(const std::string& ownerClass, const std::string& action, void (Owner::*handler)()) {
+        registerActionBinder(ownerClass, action, [handler](Object& owner) {
+            return TargetAction::member(dynamic_cast<Owner*>(&owner), handler);
+        });
+    }
+    void registerActionBinder(const std::string& ownerClass, const std::string& action, ActionBinder binder);
+    const ActionBinder* findAction(const std::string& ownerClass, const std::string& action) const;
+
+private:
+    ClassRegistry();
+    void registerToolkit();
+
+    struct Outlet {
+        OutletSetter setter;
+        bool optional = false;
+    };
+    struct Entry {
+        Factory factory;
+        std::string base;
+        std::map<std::string, Outlet> outlets;
+        std::map<std::string, ActionBinder> actions;
+    };
+    std::map<std::string, Entry> classes_;
+};
+
+}  // namespace ui

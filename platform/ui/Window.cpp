@@ -1,0 +1,484 @@
+#include "ui/Window.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/Log.h"
+#include "base/NotificationCenter.h"
+#include "base/RunLoop.h"
+#include "gfx/Canvas.h"
+#include "gfx/Image.h"
+#include "ui/AlertView.h"
+#include "ui/Appearance.h"
+#include "ui/Application.h"
+#include "ui/Control.h"
+#include "ui/Device.h"
+#include "ui/GestureRecognizer.h"
+#include "ui/KeyboardView.h"
+#include "ui/Screen.h"
+#include "ui/ScrollView.h"
+#include "ui/TextField.h"
+#include "ui/TextInput.h"
+#include "ui/TextView.h"
+#include "ui/ViewController.h"
+
+namespace ui {
+
+namespace {
+
+// How far a finger moves before a scroll view takes the drag.
+constexpr double kDragSlop = 10;
+
+}  // namespace
+
+Window::Window() : View(Screen::mainScreen().bounds()) { setUp(); }
+
+Window::Window(const gfx::Rect& frame) : View(frame) { setUp(); }
+
+Window::~Window() = default;
+
+void Window::setUp() {
+    alertOverlay_ = std::make_shared<View>(bounds());
+    alertOverlay_->setBackgroundColor(gfx::Color::rgba(0, 0, 0, 0.4));
+    alertOverlay_->setHidden(true);
+    addSubview(alertOverlay_);
+    keyboard_ = std::make_shared<KeyboardView>();
+    keyboard_->setHidden(true);
+    addSubview(keyboard_);
+}
+
+// --- Key window and root
+
+void Window::makeKeyWindow() {
+    auto self = sharedAs<Window>();
+    if (!self) {
+        base::logError("ui: a window must be held by a shared_ptr to become the key window");
+        return;
+    }
+    Application::shared().setKeyWindow(self);
+}
+
+void Window::makeKeyAndVisible() {
+    makeKeyWindow();
+    visible_ = true;
+    placeRoot();
+}
+
+bool Window::isKeyWindow() const { return Application::shared().keyWindow().get() == this; }
+
+gfx::Rect Window::contentFrame() const {
+    if (Device::current().isIOS7OrLater()) return bounds();
+    gfx::Rect b = bounds();
+    return {b.x(), b.y() + Screen::kStatusBarHeight, b.width(), b.height() - Screen::kStatusBarHeight};
+}
+
+void Window::setRootViewController(const std::shared_ptr<ViewController>& controller) {
+    if (root_ == controller) return;
+    if (root_ && root_->isViewLoaded() && root_->view()->superview() == this) root_->view()->removeFromSuperview();
+    root_ = controller;
+    if (visible_) placeRoot();
+}
+
+void Window::placeRoot() {
+    if (!root_) return;
+    // While the root presents a screen, its view stays out of the window.
+    if (root_->presentedViewController()) return;
+    auto view = root_->view();
+    if (view->superview() == this) return;
+    view->setFrame(contentFrame());
+    insertSubview(view, 0);
+}
+
+std::shared_ptr<ViewController> Window::topViewController() const {
+    std::shared_ptr<ViewController> top = root_;
+    while (top && top->presented_) top = top->presented_;
+    return top;
+}
+
+void Window::insertContent(const std::shared_ptr<View>& view, const View* below) {
+    insertSubviewBelow(view, below ? below : alertOverlay_.get());
+}
+
+// --- Modal presentation
+
+void Window::presentController(ViewController& presenter, const std::shared_ptr<ViewController>& presented,
+                               bool animated, std::function<void()> completion) {
+    std::shared_ptr<ViewController> holdPresenter = presenter.sharedController();
+    std::shared_ptr<View> covered = presenter.view();
+    presenter.presented_ = presented;
+    presented->presenting_ = holdPresenter;
+    std::shared_ptr<View> shown = presented->view();
+    const gfx::Rect target = contentFrame();
+    shown->setFrame(target);
+
+    auto transition = std::make_shared<AppearanceTransition>(animated);
+    {
+        AppearanceGuard guard;
+        AppearanceTransition::Open open(*transition);
+        transition->add(AppearanceBatch::begin(*covered, false, animated));
+        insertContent(shown, nullptr);
+    }
+    std::weak_ptr<Window> weakSelf = sharedAs<Window>();
+    auto finish = [this, weakSelf, holdPresenter, covered, transition, completion = std::move(completion)](bool) {
+        presentationAnimating_ = false;
+        // The covered screen leaves the window (its controllers are already disappearing).
+        if (covered->window() == this) covered->removeFromSuperview();
+        transition->finish();
+        if (completion) completion();
+    };
+    if (animated) {
+        presentationAnimating_ = true;
+        View::performWithoutAnimation([&] { shown->setFrame(target.offsetBy(0, bounds().height())); });
+        View::animateWithDuration(kTransitionDuration, base::Millis{0}, AnimationCurve::EaseInOut,
+                                  [&] { shown->setFrame(target); }, finish);
+    } else {
+        finish(true);
+    }
+}
+
+void Window::dismissController(ViewController& presenter, bool animated, std::function<void()> completion) {
+    std::shared_ptr<ViewController> holdPresenter = presenter.sharedController();
+    std::shared_ptr<ViewController> presented = presenter.presented_;
+    if (!presented) {
+        if (completion) completion();
+        return;
+    }
+    // Screens the presented one presents go first, at once.
+    if (presented->presented_) dismissController(*presented, false, nullptr);
+
+    std::shared_ptr<View> shown = presented->view();
+    std::shared_ptr<View> covered = presenter.view();
+    auto transition = std::make_shared<AppearanceTransition>(animated);
+    {
+        AppearanceGuard guard;
+        AppearanceTransition::Open open(*transition);
+        transition->add(AppearanceBatch::begin(*shown, false, animated));
+        covered->setFrame(contentFrame());
+        insertContent(covered, shown.get());
+    }
+    auto finish = [this, holdPresenter, presented, shown, transition, completion = std::move(completion)](bool) {
+        presentationAnimating_ = false;
+        if (shown->window() == this) shown->removeFromSuperview();
+        holdPresenter->presented_.reset();
+        presented->presenting_.reset();
+        transition->finish();
+        if (completion) completion();
+    };
+    if (animated) {
+        presentationAnimating_ = true;
+        const gfx::Rect from = shown->frame();
+        View::animateWithDuration(kTransitionDuration, base::Millis{0}, AnimationCurve::EaseInOut,
+                                  [&] { shown->setFrame(from.offsetBy(0, bounds().height())); }, finish);
+    } else {
+        finish(true);
+    }
+}
+
+// --- First responder and keyboard
+
+View* Window::firstResponder() const {
+    auto responder = firstResponder_.lock();
+    return responder ? responder.get() : nullptr;
+}
+
+bool Window::makeFirstResponder(View* view) {
+    std::shared_ptr<View> previous = firstResponder_.lock();
+    if (previous.get() == view) return true;
+    std::shared_ptr<View> next = view ? view->sharedView() : nullptr;
+    if (view && !next) return false;
+    firstResponder_ = next;
+    if (auto* field = dynamic_cast<TextField*>(previous.get())) field->didResignFirstResponder();
+    if (auto* textView = dynamic_cast<TextView*>(previous.get())) textView->didResignFirstResponder();
+    if (auto* field = dynamic_cast<TextField*>(next.get())) field->didBecomeFirstResponder();
+    if (auto* textView = dynamic_cast<TextView*>(next.get())) textView->didBecomeFirstResponder();
+    updateKeyboard();
+    return true;
+}
+
+void Window::responderMayHaveLeft(View* subtree) {
+    std::shared_ptr<View> responder = firstResponder_.lock();
+    if (responder && responder->isDescendantOfView(subtree)) makeFirstResponder(nullptr);
+}
+
+bool Window::isKeyboardVisible() const { return keyboardShown_; }
+
+gfx::Rect Window::keyboardFrame() const { return keyboardShown_ ? keyboard_->frame() : gfx::Rect{}; }
+
+void Window::updateKeyboard() {
+    std::shared_ptr<View> responder = firstResponder_.lock();
+    auto* input = dynamic_cast<TextInput*>(responder.get());
+    std::shared_ptr<View> custom = input ? input->inputView() : nullptr;
+    const bool system = input && !custom;
+    const bool show = system || (custom && !custom->bounds().isEmpty());
+    const double height = system ? kKeyboardHeight : (custom ? custom->bounds().height() : 0);
+    const gfx::Rect b = bounds();
+    const gfx::Rect shownFrame{0, b.height() - height, b.width(), height};
+    auto& center = base::NotificationCenter::defaultCenter();
+    if (show) {
+        keyboard_->setInputView(system ? nullptr : custom);
+        const bool wasShown = keyboardShown_;
+        const gfx::Rect begin = wasShown ? keyboard_->frame() : shownFrame.offsetBy(0, height);
+        if (!wasShown || !(begin == shownFrame)) {
+            KeyboardInfo info{begin, shownFrame};
+            center.post(kKeyboardWillShowNotification, info);
+            keyboard_->setFrame(shownFrame);
+            keyboard_->setHidden(false);
+            keyboardShown_ = true;
+            bringSubviewToFront(keyboard_.get());
+            center.post(kKeyboardDidShowNotification, info);
+        }
+    } else if (keyboardShown_) {
+        const gfx::Rect begin = keyboard_->frame();
+        KeyboardInfo info{begin, begin.offsetBy(0, begin.height())};
+        center.post(kKeyboardWillHideNotification, info);
+        keyboard_->setHidden(true);
+        keyboard_->setInputView(nullptr);
+        keyboardShown_ = false;
+        center.post(kKeyboardDidHideNotification, info);
+    }
+    setNeedsLayout();
+}
+
+bool Window::insertText(const std::string& text) {
+    std::shared_ptr<View> responder = firstResponder_.lock();
+    auto* input = dynamic_cast<TextInput*>(responder.get());
+    if (!input) return false;
+    input->insertText(text);
+    return true;
+}
+
+bool Window::deleteBackward() {
+    std::shared_ptr<View> responder = firstResponder_.lock();
+    auto* input = dynamic_cast<TextInput*>(responder.get());
+    if (!input) return false;
+    input->deleteBackward();
+    return true;
+}
+
+// --- Alerts
+
+void Window::attachAlert(const std::shared_ptr<AlertView>& alert) {
+    if (!alert || alert->superview() == alertOverlay_.get()) return;
+    if (auto responder = firstResponder_.lock(); responder && !responder->isDescendantOfView(alertOverlay_.get())) {
+        responderBeforeAlert_ = responder;
+    }
+    alertOverlay_->addSubview(alert);
+    alertOverlay_->setHidden(false);
+    bringSubviewToFront(alertOverlay_.get());
+    bringSubviewToFront(keyboard_.get());
+    setNeedsLayout();
+    layoutSubviews();
+    if (auto field = alert->textFieldAtIndex(0)) {
+        field->becomeFirstResponder();
+    } else {
+        makeFirstResponder(nullptr);
+    }
+}
+
+void Window::detachAlert(AlertView& alert) {
+    if (alert.superview() != alertOverlay_.get()) return;
+    alert.removeFromSuperview();
+    if (!alertOverlay_->subviews().empty()) return;
+    alertOverlay_->setHidden(true);
+    // The screen's own first responder takes focus back.
+    std::shared_ptr<View> previous = responderBeforeAlert_.lock();
+    responderBeforeAlert_.reset();
+    if (previous && previous->window() == this && !previous->isHidden()) {
+        previous->becomeFirstResponder();
+    } else if (auto responder = firstResponder_.lock(); responder && !responder->window()) {
+        makeFirstResponder(nullptr);
+    }
+}
+
+// --- Layout
+
+void Window::scheduleLayoutPass() {
+    if (layoutScheduled_) return;
+    std::weak_ptr<Window> weakSelf = sharedAs<Window>();
+    if (weakSelf.expired()) return;
+    layoutScheduled_ = true;
+    base::RunLoop::main().post([weakSelf] {
+        if (auto self = weakSelf.lock()) {
+            self->layoutScheduled_ = false;
+            self->layoutPass();
+        }
+    });
+}
+
+void Window::layoutPass() {
+    // Layout can mark further views (a table making cells); a few rounds settle it.
+    for (int round = 0; round < 4; ++round) {
+        layoutIfNeeded();
+        bool again = false;
+        std::function<void(View&)> marked = [&](View& v) {
+            if (v.needsLayout()) again = true;
+            for (auto& child : v.subviews()) {
+                if (!again) marked(*child);
+            }
+        };
+        marked(*this);
+        if (!again) break;
+    }
+}
+
+void Window::layoutSubviews() {
+    const gfx::Rect b = bounds();
+    alertOverlay_->setFrame(b);
+    const double keyboardTop = keyboardShown_ ? keyboard_->frame().y() : b.height();
+    for (auto& child : alertOverlay_->subviews()) {
+        const gfx::Size size = child->sizeThatFits({AlertView::kWidth, b.height()});
+        const double y = std::max(Screen::kStatusBarHeight, (keyboardTop - size.height) / 2);
+        child->setFrame({std::round((b.width() - size.width) / 2), std::round(y), size.width, size.height});
+    }
+}
+
+// --- Rendering
+
+std::shared_ptr<const gfx::Image> Window::renderImage() {
+    layoutPass();
+    const gfx::Size size = bounds().size;
+    gfx::BitmapContext context(size, Screen::mainScreen().scale(), true);
+    gfx::Canvas& canvas = context.canvas();
+    canvas.fillRect({{0, 0}, size}, gfx::Color::black());
+    const base::Millis now = base::RunLoop::main().now();
+    canvas.save();
+    canvas.translate(-bounds().x(), -bounds().y());
+    // The window draws its own subviews (its frame is the screen).
+    const gfx::Color bg = presentationBackgroundColor(now);
+    if (!bg.isClear()) canvas.fillRect(bounds(), bg);
+    for (auto& child : std::vector<std::shared_ptr<View>>(subviews())) child->renderTree(canvas, now);
+    canvas.restore();
+    if (!Device::current().isIOS7OrLater()) {
+        // The opaque status bar of older systems.
+        canvas.fillRect({0, 0, size.width, Screen::kStatusBarHeight}, gfx::Color::black());
+    }
+    return context.image();
+}
+
+bool Window::savePng(const std::filesystem::path& path) {
+    auto image = renderImage();
+    return image && image->writePng(path);
+}
+
+// --- Touches
+
+void Window::cancelViewTouches(Tracked& t) {
+    if (t.viewCancelled || !t.view) return;
+    t.viewCancelled = true;
+    t.touch->update(TouchPhase::Cancelled, t.touch->locationInView(nullptr), base::RunLoop::main().now());
+    t.view->touchesCancelled({t.touch});
+}
+
+void Window::recognizerDidRecognize(GestureRecognizer& recognizer) {
+    if (!recognizer.cancelsTouchesInView()) return;
+    for (auto& [id, t] : touches_) {
+        for (auto& r : t.recognizers) {
+            if (r.get() == &recognizer) {
+                cancelViewTouches(t);
+                break;
+            }
+        }
+    }
+}
+
+void Window::sendTouch(TouchPhase phase, gfx::Point point, int touchId) {
+    assertMainThread();
+    const base::Millis now = base::RunLoop::main().now();
+    std::shared_ptr<Window> keep = sharedAs<Window>();
+
+    if (phase == TouchPhase::Began) {
+        if (touches_.count(touchId)) sendTouch(TouchPhase::Cancelled, point, touchId);
+        layoutPass();
+        std::shared_ptr<View> hit = hitTest(point);
+        if (!hit) return;
+        Tracked t;
+        t.view = hit;
+        t.start = point;
+        t.touch = std::make_shared<Touch>(Touch::Private{}, touchId, this, hit, point, now);
+        // Recognizers from the hit view up; a control keeps its touches against those above it.
+        bool aboveControl = false;
+        for (View* v = hit.get(); v; v = v->superview()) {
+            if (!aboveControl) {
+                for (auto& r : v->gestureRecognizers()) {
+                    if (r->isEnabled()) t.recognizers.push_back(r);
+                }
+            }
+            if (dynamic_cast<Control*>(v)) aboveControl = true;
+            if (auto* scroll = dynamic_cast<ScrollView*>(v)) {
+                if (auto held = scroll->sharedAs<ScrollView>()) t.scrollViews.push_back(held);
+            }
+        }
+        auto& tracked = touches_[touchId] = std::move(t);
+        const TouchSet set{tracked.touch};
+        for (auto& r : std::vector(tracked.recognizers)) r->touchesBegan(set);
+        auto it = touches_.find(touchId);
+        if (it != touches_.end() && !it->second.viewCancelled) it->second.view->touchesBegan(set);
+        return;
+    }
+
+    auto it = touches_.find(touchId);
+    if (it == touches_.end()) return;
+    Tracked& t = it->second;
+    t.touch->update(phase, point, now);
+    const TouchSet set{t.touch};
+
+    if (phase == TouchPhase::Moved) {
+        if (t.dragging) {
+            t.dragging->continueDragging(*t.touch);
+            return;
+        }
+        const gfx::Point delta = point - t.start;
+        if (!t.scrollViews.empty() && std::hypot(delta.x, delta.y) > kDragSlop) {
+            for (auto& scroll : t.scrollViews) {
+                if (!scroll->canScrollForDrag(delta)) continue;
+                // The scroll view takes the finger: the view and the recognizers let go.
+                if (t.view.get() != scroll.get()) {
+                    cancelViewTouches(t);
+                }
+                for (auto& r : t.recognizers) r->touchesCancelled(set);
+                t.recognizers.clear();
+                t.dragging = scroll;
+                t.touch->update(TouchPhase::Moved, point, now);
+                scroll->beginDragging(*t.touch);
+                scroll->continueDragging(*t.touch);
+                return;
+            }
+        }
+        for (auto& r : std::vector(t.recognizers)) r->touchesMoved(set);
+        if (!t.viewCancelled) t.view->touchesMoved(set);
+        return;
+    }
+
+    // Ended or cancelled: the touch is over.
+    Tracked done = std::move(t);
+    touches_.erase(it);
+    if (done.dragging) {
+        if (phase == TouchPhase::Ended) {
+            done.dragging->endDragging(*done.touch);
+        } else {
+            done.dragging->endDragging(*done.touch);
+        }
+        return;
+    }
+    bool recognized = false;
+    for (auto& r : done.recognizers) {
+        if (phase == TouchPhase::Ended) {
+            r->touchesEnded(set);
+        } else {
+            r->touchesCancelled(set);
+        }
+        if (r->hasRecognized() && r->cancelsTouchesInView()) recognized = true;
+    }
+    if (!done.viewCancelled) {
+        if (recognized || phase == TouchPhase::Cancelled) {
+            done.viewCancelled = true;
+            done.touch->update(TouchPhase::Cancelled, point, now);
+            done.view->touchesCancelled(set);
+        } else {
+            done.view->touchesEnded(set);
+        }
+    }
+    for (auto& r : done.recognizers) r->reset();
+}
+
+}  // namespace ui

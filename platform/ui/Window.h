@@ -1,0 +1,118 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "ui/Keyboard.h"
+#include "ui/View.h"
+
+namespace gfx {
+class Image;
+}
+
+namespace ui {
+
+class AlertView;
+class GestureRecognizer;
+class KeyboardView;
+class ScrollView;
+class ViewController;
+
+// The application's window: the root controller's view, the screens presented over it, the
+// visible alert and the software keyboard area, from bottom to top. It delivers touches by
+// hit-testing, keeps the one first responder, lays views out and renders itself into an
+// image. Hosts (tests, the desktop window) feed touches and typing into it.
+class Window : public View {
+public:
+    // A window as large as the main screen.
+    Window();
+    explicit Window(const gfx::Rect& frame);
+    ~Window() override;
+
+    void makeKeyAndVisible();
+    void makeKeyWindow();
+    bool isKeyWindow() const;
+    bool isVisible() const { return visible_; }
+
+    std::shared_ptr<ViewController> rootViewController() const { return root_; }
+    // The root's view fills contentFrame(); it is placed once the window is visible.
+    void setRootViewController(const std::shared_ptr<ViewController>& controller);
+    // Where full-screen controller views go: the whole window on iOS 7 profiles, the window
+    // below the 20-point status bar on iOS 6.
+    gfx::Rect contentFrame() const;
+    // The screen on top: the last presented controller, or the root.
+    std::shared_ptr<ViewController> topViewController() const;
+    // True while a modal presentation or dismissal animates.
+    bool isPresentationTransitioning() const { return presentationAnimating_; }
+
+    // --- First responder and keyboard
+    View* firstResponder() const;
+    bool isKeyboardVisible() const;
+    // The keyboard area's frame in window coordinates (empty when hidden).
+    gfx::Rect keyboardFrame() const;
+    // Typing into the first responder; false when it takes no text.
+    bool insertText(const std::string& text);
+    bool deleteBackward();
+
+    // --- Touches, in window coordinates. A touch that begins where nothing takes touches is
+    // dropped with its moves.
+    void sendTouch(TouchPhase phase, gfx::Point point, int touchId = 0);
+
+    // --- Layout and rendering
+    // Lays out every view marked for layout (the run loop does this on a later turn).
+    void layoutPass();
+    // The window with everything on it, in its presentation state at the clock's time, at the
+    // screen scale.
+    std::shared_ptr<const gfx::Image> renderImage();
+    bool savePng(const std::filesystem::path& path);
+
+    // --- For the toolkit
+    bool makeFirstResponder(View* view);
+    // Resigns the first responder when it lies in `subtree` (the subtree leaves or hides).
+    void responderMayHaveLeft(View* subtree);
+    void scheduleLayoutPass();
+    void presentController(ViewController& presenter, const std::shared_ptr<ViewController>& presented,
+                           bool animated, std::function<void()> completion);
+    void dismissController(ViewController& presenter, bool animated, std::function<void()> completion);
+    void attachAlert(const std::shared_ptr<AlertView>& alert);
+    void detachAlert(AlertView& alert);
+    // A recognizer that recognised its gesture cancels the view's own touches.
+    void recognizerDidRecognize(GestureRecognizer& recognizer);
+    void updateKeyboard();
+
+    static constexpr base::Millis kTransitionDuration{350};
+
+protected:
+    void layoutSubviews() override;
+
+private:
+    struct Tracked {
+        std::shared_ptr<Touch> touch;
+        std::shared_ptr<View> view;
+        std::vector<std::shared_ptr<GestureRecognizer>> recognizers;
+        std::vector<std::shared_ptr<ScrollView>> scrollViews;  // innermost first
+        std::shared_ptr<ScrollView> dragging;
+        bool viewCancelled = false;
+        gfx::Point start;
+    };
+    void setUp();
+    void placeRoot();
+    void cancelViewTouches(Tracked& t);
+    void insertContent(const std::shared_ptr<View>& view, const View* below);
+
+    std::shared_ptr<ViewController> root_;
+    bool visible_ = false;
+    bool presentationAnimating_ = false;
+    bool layoutScheduled_ = false;
+    std::weak_ptr<View> firstResponder_;
+    std::weak_ptr<View> responderBeforeAlert_;
+    std::shared_ptr<View> alertOverlay_;
+    std::shared_ptr<KeyboardView> keyboard_;
+    bool keyboardShown_ = false;
+    std::map<int, Tracked> touches_;
+};
+
+}  // namespace ui
