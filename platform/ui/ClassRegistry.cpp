@@ -85,8 +85,19 @@ bool ClassRegistry::isKindOf(const std::string& name, const std::string& ancesto
 }
 
 void ClassRegistry::registerOutlet(const std::string& ownerClass, const std::string& outlet, OutletSetter setter,
-                                   bool optional) {
-    classes_[ownerClass].outlets[outlet] = {std::move(setter), optional};
+                                   bool optional, OutletGetter getter) {
+    classes_[ownerClass].outlets[outlet] = {std::move(setter), optional, std::move(getter)};
+}
+
+std::shared_ptr<Object> ClassRegistry::outletValue(Object& owner, const std::string& outlet) const {
+    for (const auto& name : lineage(owner.className())) {
+        auto it = classes_.find(name);
+        if (it == classes_.end()) continue;
+        if (auto o = it->second.outlets.find(outlet); o != it->second.outlets.end()) {
+            return o->second.getter ? o->second.getter(owner) : nullptr;
+        }
+    }
+    return nullptr;
 }
 
 const ClassRegistry::OutletSetter* ClassRegistry::findOutlet(const std::string& ownerClass,

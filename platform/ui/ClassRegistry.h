@@ -26,6 +26,8 @@ public:
     using Factory = std::function<std::shared_ptr<Object>()>;
     // Binds `value` to the outlet of `owner`; false when the value has the wrong type.
     using OutletSetter = std::function<bool(Object& owner, const std::shared_ptr<Object>& value)>;
+    // Reads the outlet of `owner` (for tests and tools that find views by outlet).
+    using OutletGetter = std::function<std::shared_ptr<Object>(Object& owner)>;
     // Makes the target-action pair of the action for `owner`.
     using ActionBinder = std::function<TargetAction(Object& owner)>;
 
@@ -61,10 +63,21 @@ public:
                 o->*member = typed;
                 return true;
             },
-            optional);
+            optional,
+            [member](Object& owner) -> std::shared_ptr<Object> {
+                auto* o = dynamic_cast<Owner*>(&owner);
+                if (!o) return nullptr;
+                if constexpr (requires { (o->*member).lock(); }) {
+                    return std::static_pointer_cast<Object>((o->*member).lock());
+                } else {
+                    return std::static_pointer_cast<Object>(o->*member);
+                }
+            });
     }
     void registerOutlet(const std::string& ownerClass, const std::string& outlet, OutletSetter setter,
-                        bool optional = false);
+                        bool optional = false, OutletGetter getter = nullptr);
+    // The object an outlet of `owner` holds now; null when unknown or unset.
+    std::shared_ptr<Object> outletValue(Object& owner, const std::string& outlet) const;
     // The setter of the outlet for a class or its bases; null when none registered it.
     const OutletSetter* findOutlet(const std::string& ownerClass, const std::string& outlet) const;
     // The required outlets of a class and its bases.
@@ -93,6 +106,7 @@ private:
     struct Outlet {
         OutletSetter setter;
         bool optional = false;
+        OutletGetter getter;
     };
     struct Entry {
         Factory factory;

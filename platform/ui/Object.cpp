@@ -14,8 +14,11 @@ std::string demangledClassName(const std::type_info& type) {
     char* raw = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
     std::string name = (status == 0 && raw) ? raw : type.name();
     std::free(raw);
-    constexpr std::string_view prefix = "ui::";
-    if (name.compare(0, prefix.size(), prefix) == 0) name.erase(0, prefix.size());
+    // Namespaces are not part of the name ("ui::Label" is "Label"), unless templates make
+    // the name ambiguous.
+    if (name.find('<') == std::string::npos) {
+        if (const auto colons = name.rfind("::"); colons != std::string::npos) name.erase(0, colons + 2);
+    }
     return name;
 }
 

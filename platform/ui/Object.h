@@ -21,7 +21,7 @@ public:
     Object& operator=(const Object&) = delete;
 
     // The name by which the class registry and layout files know the class. By default the
-    // C++ class name without the "ui::" namespace ("Label", "LoginController").
+    // C++ class name without its namespaces ("Label", "LoginController").
     virtual std::string className() const;
 
     // Called on every object that a layout file created, after all of the file's outlets and

@@ -153,7 +153,9 @@ void ScrollView::tick(std::uint64_t serial) {
     if (!animating_ || serial != animation_.serial) return;
     if (!last) {
         std::weak_ptr<bool> alive = alive_;
-        animation_.task = loop.postDelayed(kFrame, [this, alive, serial] {
+        // Frames every 16 ms, the last one exactly at the end.
+        const base::Millis next = std::min(kFrame, kScrollAnimation - elapsed);
+        animation_.task = loop.postDelayed(next, [this, alive, serial] {
             if (alive.lock()) tick(serial);
         });
         return;
@@ -184,11 +186,11 @@ bool ScrollView::canScrollForDrag(gfx::Point delta) const {
     return scrollsHorizontally();
 }
 
-void ScrollView::beginDragging(const Touch& touch) {
+void ScrollView::beginDragging(gfx::Point fingerDown) {
     stopAnimation();
     dragging_ = true;
     dragStartOffset_ = contentOffset();
-    dragStartTouch_ = touch.locationInView(nullptr);
+    dragStartTouch_ = fingerDown;
     tell<ScrollViewWillBeginDragging>([this](ScrollViewWillBeginDragging& d) { d.scrollViewWillBeginDragging(this); });
 }
 

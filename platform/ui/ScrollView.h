@@ -70,9 +70,9 @@ public:
     void removeScrollObserver(const Object* observer);
 
     // Driven by the window: whether a drag by `delta` (window points) scrolls this view, and
-    // the drag itself.
+    // the drag itself, measured from where the finger came down (window coordinates).
     bool canScrollForDrag(gfx::Point delta) const;
-    void beginDragging(const Touch& touch);
+    void beginDragging(gfx::Point fingerDown);
     void continueDragging(const Touch& touch);
     void endDragging(const Touch& touch);
 

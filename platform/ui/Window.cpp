@@ -439,7 +439,7 @@ void Window::sendTouch(TouchPhase phase, gfx::Point point, int touchId) {
                 t.recognizers.clear();
                 t.dragging = scroll;
                 t.touch->update(TouchPhase::Moved, point, now);
-                scroll->beginDragging(*t.touch);
+                scroll->beginDragging(t.start);
                 scroll->continueDragging(*t.touch);
                 return;
             }
@@ -453,11 +453,7 @@ void Window::sendTouch(TouchPhase phase, gfx::Point point, int touchId) {
     Tracked done = std::move(t);
     touches_.erase(it);
     if (done.dragging) {
-        if (phase == TouchPhase::Ended) {
-            done.dragging->endDragging(*done.touch);
-        } else {
-            done.dragging->endDragging(*done.touch);
-        }
+        done.dragging->endDragging(*done.touch);
         return;
     }
     bool recognized = false;
