@@ -143,9 +143,6 @@ void View::setHidden(bool hidden) {
     hiddenBefore_ = hidden_;
     hiddenChangedAt_ = now();
     hidden_ = hidden;
-    if (hidden) {
-        if (Window* w = window()) w->responderMayHaveLeft(this);
-    }
 }
 
 void View::setAlpha(double alpha) {

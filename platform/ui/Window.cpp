@@ -119,7 +119,11 @@ void Window::presentController(ViewController& presenter, const std::shared_ptr<
         insertContent(shown, nullptr);
     }
     std::weak_ptr<Window> weakSelf = sharedAs<Window>();
-    auto finish = [this, weakSelf, holdPresenter, covered, transition, completion = std::move(completion)](bool) {
+    const bool shared = !weakSelf.expired();
+    auto finish = [this, weakSelf, shared, holdPresenter, covered, transition, completion = std::move(completion)](bool) {
+        // A window that went away meanwhile has nothing left to finish.
+        std::shared_ptr<Window> alive = weakSelf.lock();
+        if (!alive && shared) return;
         presentationAnimating_ = false;
         // The covered screen leaves the window (its controllers are already disappearing).
         if (covered->window() == this) covered->removeFromSuperview();
@@ -156,7 +160,13 @@ void Window::dismissController(ViewController& presenter, bool animated, std::fu
         covered->setFrame(contentFrame());
         insertContent(covered, shown.get());
     }
-    auto finish = [this, holdPresenter, presented, shown, transition, completion = std::move(completion)](bool) {
+    std::weak_ptr<Window> weakSelf = sharedAs<Window>();
+    const bool shared = !weakSelf.expired();
+    auto finish = [this, weakSelf, shared, holdPresenter, presented, shown, transition,
+                   completion = std::move(completion)](bool) {
+        // A window that went away meanwhile has nothing left to finish.
+        std::shared_ptr<Window> alive = weakSelf.lock();
+        if (!alive && shared) return;
         presentationAnimating_ = false;
         if (shown->window() == this) shown->removeFromSuperview();
         holdPresenter->presented_.reset();
