@@ -62,8 +62,17 @@ std::shared_ptr<View> BarButtonItem::barView() {
     if (customView_) return customView_;
     if (!titleButton_) {
         auto button = std::make_shared<Button>();
+        // The bar may hold the button longer than anyone holds the item.
+        std::weak_ptr<Object> weakSelf = weak_from_this();
         BarButtonItem* self = this;
-        button->addAction([self](Control&) { self->sendAction(); }, ControlEvent::TouchUpInside);
+        const bool shared = !weakSelf.expired();
+        button->addAction(
+            [weakSelf, self, shared](Control&) {
+                auto alive = weakSelf.lock();
+                if (shared && !alive) return;
+                self->sendAction();
+            },
+            ControlEvent::TouchUpInside);
         titleButton_ = button;
         updateTitleButton();
     }

@@ -55,14 +55,12 @@ void NavigationController::loadView() {
     setView(container);
     auto bar = navigationBar();
     container->addSubview(bar);
-}
-
-void NavigationController::viewDidLoad() {
+    // The top screen's view goes in at once (subclasses need not call anything for it).
     layoutContainer();
     if (auto top = topViewController()) {
         auto v = top->view();
         v->setFrame(contentFrameFor(*top));
-        view()->insertSubviewBelow(v, bar_.get());
+        container->insertSubviewBelow(v, bar.get());
     }
     updateNavigationBar();
 }
@@ -120,8 +118,10 @@ void NavigationController::updateNavigationBar() {
         backTitle = previous->navigationItem()->title().empty() ? previous->title() : previous->navigationItem()->title();
     }
     auto item = top->navigationItem();
-    NavigationController* self = this;
-    item->setChangeHandler([self] { self->updateNavigationBar(); });
+    std::weak_ptr<ViewController> weakSelf = sharedController();
+    item->setChangeHandler([weakSelf] {
+        if (auto self = std::dynamic_pointer_cast<NavigationController>(weakSelf.lock())) self->updateNavigationBar();
+    });
     navigationBar()->showItem(item, top->title(), stack.size() > 1, backTitle);
 }
 

@@ -49,8 +49,8 @@ public:
     // Where the top screen's view goes for a screen (the content frame below or under the bar).
     gfx::Rect contentFrameFor(const ViewController& controller);
 
+    // The container view with the bar and the top screen's view.
     void loadView() override;
-    void viewDidLoad() override;
     // Shows the top screen's navigation item and title on the bar again.
     void updateNavigationBar();
 

@@ -3,6 +3,8 @@
 #include <chrono>
 
 #include "base/Log.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationControllerDelegate.h"
@@ -78,6 +80,31 @@ TEST_F(ControllerTest, PushAndPopCallWillBeforeAndDidAfterTheSlide) {
                                                 "detail did disappear", "root did appear"}));
     EXPECT_EQ(delegate->shown, (std::vector<ui::ViewController*>{root.get(), detail.get(), root.get()}));
     EXPECT_EQ(nav->popViewControllerAnimated(true), nullptr) << "the root stays";
+}
+
+TEST_F(ControllerTest, BarShowsTitlesItemsAndABackButtonThatPops) {
+    auto root = std::make_shared<Screen>("root");
+    root->setTitle("管理");
+    auto nav = std::make_shared<ui::NavigationController>(root);
+    window->setRootViewController(nav);
+    auto detail = std::make_shared<Screen>("detail");
+    nav->pushViewController(detail, false);
+    detail->setTitle("订单");
+    EXPECT_TRUE(driver.isShown("订单")) << "a title set after the push shows on the bar";
+    ASSERT_TRUE(driver.tap("\u2039 管理"));
+    driver.advance(350ms);
+    EXPECT_EQ(nav->topViewController(), root);
+
+    // A custom left item takes the back button's place and takes taps in the bar.
+    nav->pushViewController(detail, false);
+    int backs = 0;
+    auto icon = std::make_shared<ui::Button>(gfx::Rect{0, 0, 30, 30});
+    icon->addAction([&](ui::Control&) { ++backs; }, ui::ControlEvent::TouchUpInside);
+    detail->navigationItem()->setLeftBarButtonItem(std::make_shared<ui::BarButtonItem>(icon));
+    EXPECT_FALSE(driver.isShown("\u2039 管理"));
+    EXPECT_TRUE(driver.tap(*icon));
+    EXPECT_EQ(backs, 1);
+    EXPECT_EQ(driver.centerOf(*icon).y, 42) << "centred in the bar below the status bar";
 }
 
 TEST_F(ControllerTest, BarGeometryFollowsTheSystemVersion) {

@@ -1,6 +1,8 @@
 #include "UiTest.h"
 
+#include "gfx/Image.h"
 #include "ui/Button.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/LongPressGestureRecognizer.h"
 #include "ui/TapGestureRecognizer.h"
@@ -138,6 +140,36 @@ TEST_F(TouchTest, HitTestingFollowsTransformsAndBoundsOrigins) {
     EXPECT_EQ(box->convertPointToView({10, 10}, nullptr), (gfx::Point{140, 290}));
     driver.tapAt({140, 290});
     EXPECT_EQ(innerTaps, 1);
+}
+
+// A dock button: no highlight, image above a small title.
+class DockButton : public ui::Button {
+public:
+    using ui::Button::Button;
+    void setHighlighted(bool) override {}
+    gfx::Rect imageRectForContentRect(const gfx::Rect& r) const override { return {0, -3, r.width(), r.height()}; }
+    gfx::Rect titleRectForContentRect(const gfx::Rect& r) const override {
+        return {0, r.height() - 0.1 * r.height() - 3, r.width(), 0.1 * r.height()};
+    }
+};
+
+TEST_F(TouchTest, ButtonSubclassesPlaceContentAndRefuseHighlight) {
+    auto dock = add<DockButton>({0, 400, 64, 50});
+    dock->setTitle("", ui::ControlState::Normal);
+    dock->setImage(gfx::Image::solid(gfx::Color::whiteColor(), {20, 20}), ui::ControlState::Normal);
+    dock->setTitleColor(gfx::Color::rgb255(252, 111, 7), ui::ControlState::Selected);
+    int downs = 0;
+    dock->addAction([&](ui::Control&) { ++downs; }, ui::ControlEvent::TouchDown);
+    driver.touchDown(driver.centerOf(*dock));
+    EXPECT_EQ(downs, 1) << "touch-down fires before the finger lifts";
+    EXPECT_FALSE(dock->isHighlighted());
+    driver.touchUp(driver.centerOf(*dock));
+    window->layoutPass();
+    EXPECT_EQ(dock->imageView()->frame(), (gfx::Rect{0, -3, 64, 50}));
+    EXPECT_EQ(dock->titleLabel()->frame(), (gfx::Rect{0, 42, 64, 5}));
+    dock->setSelected(true);
+    EXPECT_EQ(dock->currentTitleColor(), gfx::Color::rgb255(252, 111, 7));
+    EXPECT_EQ(dock->currentImage(), dock->imageForState(ui::ControlState::Normal)) << "falls back to normal";
 }
 
 }  // namespace
