@@ -159,6 +159,7 @@ void NavigationController::finishAppearing(bool animated) {
 
 void NavigationController::finishTransitionNow() {
     if (!finishTransition_) return;
+    std::shared_ptr<ViewController> keep = sharedController();
     auto finish = std::move(finishTransition_);
     finishTransition_ = nullptr;
     finish();
@@ -191,7 +192,8 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
     transitioning_ = true;
     const std::uint64_t serial = ++transitionSerial_;
     NavigationController* self = this;
-    finishTransition_ = [self, keepSelf, to, from, fromView, appearance, leaving = std::move(leaving), animate, serial] {
+    // Held by this controller only (no strong link back to it).
+    finishTransition_ = [self, to, from, fromView, appearance, leaving = std::move(leaving), animate] {
         if (fromView && fromView->superview() == self->view().get() && self->topViewController() != from) {
             fromView->removeFromSuperview();
         }
@@ -199,7 +201,6 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
         self->transitioning_ = false;
         self->layoutContainer();
         appearance->finish();
-        (void)serial;
         self->tellDidShow(*to, animate);
     };
     if (!animate) {

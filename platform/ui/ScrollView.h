@@ -63,7 +63,7 @@ public:
 
     // Kept weakly; answers the ScrollView* delegate interfaces it implements.
     std::shared_ptr<Object> delegate() const { return delegate_.lock(); }
-    void setDelegate(const std::shared_ptr<Object>& delegate) { delegate_ = delegate; }
+    virtual void setDelegate(const std::shared_ptr<Object>& delegate) { delegate_ = delegate; }
     // Further listeners (a pull-to-refresh header, a load-more footer), kept weakly, told
     // after the delegate.
     void addScrollObserver(const std::shared_ptr<Object>& observer);

@@ -31,6 +31,11 @@ void TableView::setDataSource(const std::shared_ptr<Object>& dataSource) {
     reloadData();
 }
 
+void TableView::setDelegate(const std::shared_ptr<Object>& delegate) {
+    ScrollView::setDelegate(delegate);
+    reloadData();
+}
+
 void TableView::setRowHeight(double height) {
     rowHeight_ = height;
     reloadData();

@@ -35,6 +35,8 @@ public:
     // Kept weakly; answers TableViewDataSource and the optional data source interfaces.
     std::shared_ptr<Object> dataSource() const { return dataSource_.lock(); }
     void setDataSource(const std::shared_ptr<Object>& dataSource);
+    // The delegate (row heights, selection, headers) also reloads the table.
+    void setDelegate(const std::shared_ptr<Object>& delegate) override;
 
     double rowHeight() const { return rowHeight_; }
     void setRowHeight(double height);

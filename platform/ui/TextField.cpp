@@ -62,6 +62,19 @@ bool TextField::replace(Range range, const std::string& replacement) {
 }
 
 void TextField::insertText(const std::string& text) {
+    if (text == "\n") {
+        // The return key: the delegate hears of it and the field sends EditingDidEndOnExit
+        // (ending editing when something listens to that), nothing is typed.
+        std::shared_ptr<View> keep = sharedView();
+        std::shared_ptr<Object> hold;
+        bool allowed = true;
+        if (auto* d = answering<TextFieldShouldReturn>(delegate_, hold)) allowed = d->textFieldShouldReturn(this);
+        if (allowed && hasActionsFor(ControlEvent::EditingDidEndOnExit)) {
+            sendActionsForControlEvents(ControlEvent::EditingDidEndOnExit);
+            resignFirstResponder();
+        }
+        return;
+    }
     setSelectedRange(selection_);
     std::shared_ptr<Object> hold;
     if (auto* d = answering<TextFieldShouldChangeCharacters>(delegate_, hold)) {

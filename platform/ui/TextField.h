@@ -61,7 +61,7 @@ public:
 
     bool isEditing() const { return isFirstResponder(); }
 
-    // TextInput
+    // TextInput. "\n" is the return key: it asks TextFieldShouldReturn and types nothing.
     void insertText(const std::string& text) override;
     void deleteBackward() override;
     bool hasText() const override { return !text_.empty(); }

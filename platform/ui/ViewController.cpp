@@ -142,6 +142,13 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
 }
 
 void ViewController::dismissViewControllerAnimated(bool animated, std::function<void()> completion) {
+    if (AppearanceGuard::busy()) {
+        std::weak_ptr<ViewController> weakSelf = sharedController();
+        AppearanceGuard::whenSettled([weakSelf, animated, completion = std::move(completion)]() mutable {
+            if (auto self = weakSelf.lock()) self->dismissViewControllerAnimated(animated, std::move(completion));
+        });
+        return;
+    }
     // The presenter dismisses what it presents; a presented screen (or a child of one) asks
     // its presenter.
     ViewController* presenter = nullptr;
