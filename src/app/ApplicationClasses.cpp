@@ -1,0 +1,16 @@
+#include "app/ApplicationClasses.h"
+
+#include "app/AppDelegate.h"
+#include "shell/LoginController.h"
+#include "shell/MoreSettingController.h"
+#include "ui/ClassRegistry.h"
+
+void registerApplicationClasses() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    auto& r = ui::ClassRegistry::shared();
+    r.registerClass<AppDelegate>("AppDelegate");
+    LoginController::registerClass();
+    MoreSettingController::registerClass();
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+// Null-safe text of a reply value: a text as it stands, a number as its full decimal
+// text; null, a missing key, an array or object value, or a receiver that is not an
+// object give "".
+std::string toString(const nlohmann::json& dictionary, const std::string& key);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+// The error argument of a reply; requests never produce one (a null reply is the only
+// failure signal), so it is always null.
+struct HttpError {};
+
+// Receiver of the replies of a NetHttpManager.
+class HttpDelegate {
+public:
+    virtual ~HttpDelegate() = default;
+    // `reply` is the parsed reply object, or null when the request failed (the client has
+    // shown its failure alert). `error` is always null.
+    virtual void requestDone(const nlohmann::json* reply, const HttpError* error) = 0;
+};

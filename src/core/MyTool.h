@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "gfx/Color.h"
+#include "gfx/Geometry.h"
+
+namespace gfx {
+class Image;
+}
+namespace ui {
+class ImageView;
+class ViewController;
+}  // namespace ui
+
+// Stateless drawing and view utilities shared by the screens.
+class MyTool {
+public:
+    MyTool() = delete;
+
+    // "ff7800", "#FF7800", "0xff7800" (white space around allowed): the opaque colour;
+    // any other text: the clear colour.
+    static gfx::Color colorWithHexString(const std::string& text);
+    // An image of `size` points filled with `color`, at scale 1.
+    static std::shared_ptr<const gfx::Image> imageWithColor(const gfx::Color& color, gfx::Size size);
+    // A 35-point banner with the message ("暂无数据" when none) that slides out from under
+    // the controller's navigation bar and back again; gone 1.1 seconds after the call.
+    static void showNoData(ui::ViewController& controller, const std::optional<std::string>& message);
+    // Sets the image view's image from the URL asynchronously (cached), showing the
+    // placeholder until then.
+    static void downloadImage(const std::string& url, std::shared_ptr<const gfx::Image> place,
+                              const std::shared_ptr<ui::ImageView>& imageView);
+    // Repairs a text whose UTF-8 bytes were read as Shift-JIS: the text's Shift-JIS bytes
+    // read as UTF-8; none when they are not UTF-8; the text itself when it has no
+    // Shift-JIS form (plain ASCII comes back unchanged).
+    static std::optional<std::string> returnUF8String(const std::string& text);
+
+    static constexpr double kBannerHeight = 35;
+};

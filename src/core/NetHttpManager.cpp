@@ -1,0 +1,152 @@
+#include "core/NetHttpManager.h"
+
+#include <atomic>
+
+#include "base/Folders.h"
+#include "base/JsonRead.h"
+#include "base/Log.h"
+#include "core/DictionaryUtil.h"
+#include "core/GlobalVariables.h"
+#include "core/VelnorMessage.h"
+#include "net/HttpClient.h"
+#include "net/HttpHeaders.h"
+#include "ui/Device.h"
+
+namespace {
+
+std::atomic<long long> timeoutMs{30000};
+
+constexpr const char* kMask = "******";
+constexpr const char* kFailureText = "服务器访问失败";
+
+std::string maskedValue(const std::string& key, const std::string& value) {
+    return NetHttpManager::isSecretKey(key) ? kMask : value;
+}
+
+std::string linkForLog(const std::string& systemUrl, const RequestParams& params) {
+    std::string link = systemUrl;
+    for (const auto& [key, value] : net::formPairs(params)) {
+        link += key + "=" + maskedValue(key.substr(0, key.find('[')), value) + "&";
+    }
+    link += "r_type=2";
+    return link;
+}
+
+std::string userAgentHeader() {
+    const auto& bundle = base::Bundle::main();
+    std::string name = bundle.infoString("CFBundleExecutable");
+    if (name.empty()) name = bundle.infoString("CFBundleIdentifier");
+    std::string version = bundle.infoString("CFBundleShortVersionString");
+    if (version.empty()) version = bundle.infoString("CFBundleVersion");
+    const auto& device = ui::Device::current();
+    return net::userAgent(name, version, device.model(), device.systemVersion(), device.scale());
+}
+
+}  // namespace
+
+void NetHttpManager::setRequestTimeout(std::chrono::milliseconds timeout) { timeoutMs = timeout.count(); }
+
+std::chrono::milliseconds NetHttpManager::requestTimeout() { return std::chrono::milliseconds(timeoutMs.load()); }
+
+bool NetHttpManager::isSecretKey(const std::string& key) {
+    static const char* const secrets[] = {"biz_upwd",   "sess_id",   "account_password", "pwd_verify", "sms_verify",
+                                          "coupon_pwd", "youhui_sn", "event_sn",         "bank_num"};
+    for (const char* s : secrets) {
+        if (key == s) return true;
+    }
+    return false;
+}
+
+std::string NetHttpManager::describeForLog(const RequestParams& params) {
+    std::string out = "{\n";
+    for (const auto& [key, value] : params) {
+        out += "    " + key + " = ";
+        if (const auto* text = std::get_if<std::string>(&value)) {
+            out += maskedValue(key, *text);
+        } else {
+            out += "(";
+            bool first = true;
+            for (const auto& element : std::get<std::vector<std::string>>(value)) {
+                out += (first ? "" : ", ") + maskedValue(key, element);
+                first = false;
+            }
+            out += ")";
+        }
+        out += ";\n";
+    }
+    out += "}";
+    return out;
+}
+
+void NetHttpManager::startAsynchronous(RequestParams& params, bool /*addUserPwd*/, bool /*useDataCached*/) {
+    auto self = weak_from_this().lock();
+    if (!self) {
+        base::logError("NetHttpManager must be held by a shared_ptr to send requests");
+        return;
+    }
+    // The delegate stays alive until this request's reply has been handed over.
+    std::shared_ptr<HttpDelegate> heldDelegate = delegate_.lock();
+    _velnorApp = GlobalVariables::sharedInstance();
+
+    params["dev_type"] = std::string("ios");
+    params["sess_id"] = _velnorApp->session_id();
+    params["biz_uname"] = _velnorApp->user_name();
+    params["biz_upwd"] = _velnorApp->user_pwd();
+
+    std::string act;
+    if (auto it = params.find("act"); it != params.end()) {
+        if (const auto* text = std::get_if<std::string>(&it->second)) act = *text;
+    }
+    base::logDebug("当前请求的接口参数为*************************************\n" + describeForLog(params));
+    base::logDebug("当前接口[" + act + "]的请求链接-----------------------------------------------------\n" +
+                   linkForLog(_velnorApp->system_url(), params));
+    base::logDebug("------------------------------------------------------\n");
+
+    params["r_type"] = std::string("1");
+
+    net::HttpRequest request;
+    request.method = "POST";
+    request.url = net::escapeUrl(_velnorApp->system_url());
+    request.body = net::encodeForm(params);
+    request.timeout = requestTimeout();
+    request.headers = {
+        {"Content-Type", net::kFormContentType},
+        {"Accept-Language", net::acceptLanguage(ui::Device::current().preferredLanguages())},
+        {"User-Agent", userAgentHeader()},
+    };
+
+    ++inFlight_;
+    net::HttpClient::shared().send(std::move(request), [self, heldDelegate, act](const net::HttpResponse& response) {
+        --self->inFlight_;
+        if (response.succeeded()) {
+            self->succeeded(act, response.text, response.body);
+        } else {
+            base::logWarning("request [" + act + "] failed: " +
+                             (response.transportOk ? "status " + std::to_string(response.status) : response.error));
+            self->failed();
+        }
+    });
+}
+
+void NetHttpManager::succeeded(const std::string& act, const std::optional<std::string>& text,
+                               const std::string& body) {
+    nlohmann::json parsed = nlohmann::json::parse(text ? *text : body, nullptr, /*allow_exceptions=*/false);
+    // The screens expect an object; anything else counts as a reply that is not JSON.
+    const bool usable = !parsed.is_discarded() && parsed.is_object();
+    const nlohmann::json* reply = usable ? &parsed : nullptr;
+
+    if (reply && base::json::has(*reply, "sess_id")) {
+        const std::string session = toString(*reply, "sess_id");
+        if (!session.empty()) _velnorApp->setSessionId(session);
+    }
+    if (auto delegate = delegate_.lock()) delegate->requestDone(reply, nullptr);
+    if (!reply) {
+        VelnorMessage::alert(kFailureText);
+        base::logError("当前[" + act + "]接口不可用,请检查接口名是否正确");
+    }
+}
+
+void NetHttpManager::failed() {
+    VelnorMessage::alert(kFailureText);
+    if (auto delegate = delegate_.lock()) delegate->requestDone(nullptr, nullptr);
+}

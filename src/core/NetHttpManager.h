@@ -1,0 +1,55 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/HttpDelegate.h"
+#include "net/FormEncoding.h"
+
+class GlobalVariables;
+
+// The request dictionary of a server call: text values, or a list of texts sent as one
+// "key[]" pair per element.
+using RequestParams = net::Form;
+
+// Sends requests to the platform's server: a form-encoded POST to `system_url` carrying
+// the caller's keys and the common ones (device type, session, account), answered by a
+// JSON object that is handed to the delegate on the main thread. Each screen owns one
+// client (held by std::shared_ptr) and is its delegate. While any of its requests is in
+// flight the client keeps its delegate alive, so a late reply never reaches a destroyed
+// screen; when none is, it lets go.
+class NetHttpManager : public std::enable_shared_from_this<NetHttpManager> {
+public:
+    NetHttpManager() = default;
+    NetHttpManager(const NetHttpManager&) = delete;
+    NetHttpManager& operator=(const NetHttpManager&) = delete;
+
+    void setDelegate(std::weak_ptr<HttpDelegate> delegate) { delegate_ = std::move(delegate); }
+    std::shared_ptr<HttpDelegate> delegate() const { return delegate_.lock(); }
+
+    // Adds the common keys into `params` (replacing the caller's values of those keys),
+    // logs the request with every secret masked, and posts it. The two flags change
+    // nothing: the account keys are always added and no reply is ever cached.
+    void startAsynchronous(RequestParams& params, bool addUserPwd, bool useDataCached);
+
+    std::size_t requestsInFlight() const { return inFlight_; }
+
+    // Tests: the time-out of every request (30 seconds by default).
+    static void setRequestTimeout(std::chrono::milliseconds timeout);
+    static std::chrono::milliseconds requestTimeout();
+
+    // The request's keys whose values never reach the log.
+    static bool isSecretKey(const std::string& key);
+    // The request as the log shows it, secrets masked.
+    static std::string describeForLog(const RequestParams& params);
+
+private:
+    void succeeded(const std::string& act, const std::optional<std::string>& text, const std::string& body);
+    void failed();
+
+    std::weak_ptr<HttpDelegate> delegate_;
+    std::size_t inFlight_ = 0;
+    std::shared_ptr<GlobalVariables> _velnorApp;
+};

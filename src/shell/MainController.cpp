@@ -1,0 +1,147 @@
+#include "shell/MainController.h"
+
+#include <any>
+
+#include "base/NotificationCenter.h"
+#include "base/Text.h"
+#include "core/BarButtonItemWend.h"
+#include "gfx/Image.h"
+#include "reviews/CommentController.h"
+#include "manage/MangeController.h"
+#include "shell/Dock.h"
+#include "shell/DockItem.h"
+#include "shell/MoreSettingController.h"
+#include "shell/MyNaController.h"
+#include "ui/Device.h"
+#include "ui/NavigationItem.h"
+#include "ui/Screen.h"
+#include "verify/VerifysController.h"
+#include "withdraw/MinesController.h"
+
+namespace {
+
+struct Tab {
+    std::function<std::shared_ptr<ui::ViewController>()> make;
+    const char* icon;
+    const char* selectedIcon;
+};
+
+const std::vector<Tab>& tabs() {
+    static const auto* list = new std::vector<Tab>{
+        {[] { return std::make_shared<VerifysController>(); }, "tabbar1.png", "tabbar1_selected.png"},
+        {[] { return std::make_shared<CommentController>(); }, "tabbar2.png", "tabbar2_selected.png"},
+        {[] { return std::make_shared<MangeController>(); }, "tabbar5.png", "tabbar5_selected.png"},
+        {[] { return std::make_shared<MinesController>(); }, "tabbar3.png", "tabbar3_selected.png"},
+        {[] { return std::make_shared<MoreSettingController>(); }, "tabbar4.png", "tabbar4_selected.png"},
+    };
+    return *list;
+}
+
+bool isIOS6() {
+    const double v = ui::Device::current().systemVersionNumber();
+    return v >= 6.0 && v < 7.0;
+}
+
+}  // namespace
+
+MainController::~MainController() { base::NotificationCenter::defaultCenter().removeObserver(this); }
+
+void MainController::viewDidLoad() {
+    DockController::viewDidLoad();
+    addAllChildControllers();
+    addDockItems();
+    auto& center = base::NotificationCenter::defaultCenter();
+    center.removeObserver(this, "selectedIndex");
+    center.addObserver(this, "selectedIndex", [this](const base::Notification& note) {
+        const auto* text = std::any_cast<std::string>(&note.object);
+        selectedIndex(text ? *text : std::string());
+    });
+}
+
+void MainController::addAllChildControllers() {
+    for (const auto& tab : tabs()) {
+        auto navigation = std::make_shared<MyNaController>(tab.make());
+        navigation->setDelegate(sharedAs<ui::Object>());
+        addChildViewController(navigation);
+    }
+}
+
+void MainController::addDockItems() {
+    _dock->setBackgroundColor(gfx::Color::patternImage(gfx::Image::named("tarbar_bg.png")));
+    for (const auto& tab : tabs()) _dock->addItemWithIcon(tab.icon, tab.selectedIcon, "");
+}
+
+void MainController::dockItemSelectedFromTo(Dock* dock, int from, int to) {
+    DockController::dockItemSelectedFromTo(dock, from, to);
+    if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(_selectedController)) {
+        placeDockFor(*navigation);
+    }
+}
+
+double MainController::extraHeight() const { return isIOS6() ? 50 : 30; }
+
+void MainController::placeDockFor(ui::NavigationController& navigation) {
+    const auto& stack = navigation.viewControllers();
+    if (stack.empty()) return;
+    const auto& top = stack.back();
+    if (top->hidesBottomBarWhenPushed()) return;
+    const double appHeight = ui::Screen::mainScreen().applicationFrame().height();
+    const gfx::Rect own = view()->frame();
+    gfx::Rect nav = navigation.view()->frame();
+    if (top != stack.front()) {
+        nav.size.height = appHeight + extraHeight();
+        _dock->setFrame({0, appHeight + _dock->frame().height(), _dock->frame().width(), _dock->frame().height()});
+    } else {
+        nav.size.height = appHeight - extraHeight();
+        _dock->setFrame({0, own.height() - Dock::kHeight, own.width(), Dock::kHeight});
+    }
+    navigation.view()->setFrame(nav);
+}
+
+void MainController::navigationControllerWillShowViewController(ui::NavigationController* navigationController,
+                                                                ui::ViewController* viewController,
+                                                                bool /*animated*/) {
+    if (!navigationController || !viewController || viewController->hidesBottomBarWhenPushed()) return;
+    const auto& stack = navigationController->viewControllers();
+    const bool isRoot = !stack.empty() && stack.front().get() == viewController;
+    const double appHeight = ui::Screen::mainScreen().applicationFrame().height();
+    auto navView = navigationController->view();
+    if (!isRoot) {
+        const gfx::Rect dockFrame = _dock->frame();
+        gfx::Rect navFrame = navView->frame();
+        navFrame.size.height = appHeight + extraHeight();
+        auto dock = _dock;
+        ui::View::animateWithDuration(kDockSlide, [dock, dockFrame, navView, navFrame, appHeight] {
+            dock->setFrame({0, appHeight + dockFrame.height(), dockFrame.width(), dockFrame.height()});
+            navView->setFrame(navFrame);
+        });
+        auto item = viewController->navigationItem();
+        if (!item->hidesBackButton()) {
+            item->setLeftBarButtonItem(
+                BarButtonItemWend::itemWithIcon("ico_back.png", "", ui::TargetAction::member(this, &MainController::back)));
+        }
+    } else {
+        gfx::Rect navFrame = navView->frame();
+        navFrame.size.height = appHeight - extraHeight();
+        navView->setFrame(navFrame);
+        const gfx::Rect own = view()->frame();
+        auto dock = _dock;
+        ui::View::animateWithDuration(kDockSlide, [dock, own] {
+            dock->setFrame({0, own.height() - Dock::kHeight, own.width(), Dock::kHeight});
+        });
+    }
+}
+
+void MainController::back() {
+    const auto& children = childViewControllers();
+    const int index = _dock->selectedIndex();
+    if (index < 0 || index >= static_cast<int>(children.size())) return;
+    if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(children[index])) {
+        navigation->popViewControllerAnimated(true);
+    }
+}
+
+void MainController::selectedIndex(const std::string& object) {
+    // Nothing in the application posts an index without a dock item; such a notice is ignored.
+    if (DockItem* item = _dock->itemAt(base::intValue(object))) _dock->itemClick(item);
+}

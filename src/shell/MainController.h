@@ -1,0 +1,32 @@
+#pragma once
+
+#include "base/Clock.h"
+#include "shell/DockController.h"
+#include "ui/NavigationControllerDelegate.h"
+
+class MyNaController;
+
+// The application's root screen: five tabs, each a navigation controller, under a dock
+// that slides away while a screen is pushed above a tab's root.
+class MainController : public DockController, public ui::NavigationControllerWillShowViewController {
+public:
+    ~MainController() override;
+
+    void viewDidLoad() override;
+    void addAllChildControllers();
+    void addDockItems();
+    void dockItemSelectedFromTo(Dock* dock, int from, int to) override;
+    void navigationControllerWillShowViewController(ui::NavigationController* navigationController,
+                                                    ui::ViewController* viewController, bool animated) override;
+    // Pops the top screen of the selected tab.
+    void back();
+    // The notification "selectedIndex": selects the dock item of the index its object names.
+    void selectedIndex(const std::string& object);
+
+    static constexpr base::Millis kDockSlide{100};
+
+private:
+    // The dock and the navigation view as the tab's own stack wants them, without animation.
+    void placeDockFor(ui::NavigationController& navigation);
+    double extraHeight() const;
+};

@@ -1,0 +1,103 @@
+#include "shell/MoreSettingController.h"
+
+#include "base/JsonRead.h"
+#include "base/NotificationCenter.h"
+#include "core/GlobalVariables.h"
+#include "core/NetHttpManager.h"
+#include "gfx/Image.h"
+#include "ui/AlertView.h"
+#include "ui/Application.h"
+#include "ui/Button.h"
+#include "ui/ClassRegistry.h"
+#include "ui/Label.h"
+
+void MoreSettingController::registerClass() {
+    auto& r = ui::ClassRegistry::shared();
+    r.registerClass<MoreSettingController>("MoreSettingController", "ViewController");
+    r.registerOutlet("MoreSettingController", "phone", &MoreSettingController::_phone);
+    r.registerOutlet("MoreSettingController", "userName", &MoreSettingController::_userName);
+    r.registerOutlet("MoreSettingController", "phoneLabel", &MoreSettingController::_phoneLabel);
+    r.registerOutlet("MoreSettingController", "loginBtn", &MoreSettingController::_loginBtn);
+    r.registerOutlet("MoreSettingController", "versions", &MoreSettingController::_versions);
+    r.registerAction("MoreSettingController", "phoneAction", &MoreSettingController::phoneAction);
+    r.registerAction("MoreSettingController", "exitLoginAction", &MoreSettingController::exitLoginAction);
+}
+
+void MoreSettingController::viewDidLoad() {
+    ScreenController::viewDidLoad();
+    applyStandardBarStyle();
+    setTitle("更多");
+    _velnorApp = GlobalVariables::sharedInstance();
+    _netHttp = std::make_shared<NetHttpManager>();
+    _netHttp->setDelegate(sharedAs<MoreSettingController>());
+}
+
+void MoreSettingController::viewWillAppear(bool animated) {
+    lodeNet();
+    innitUI();
+    ScreenController::viewWillAppear(animated);
+}
+
+void MoreSettingController::lodeNet() {
+    RequestParams params;
+    params["ctl"] = std::string("biz_more");
+    _netHttp->startAsynchronous(params, true, true);
+    showHUD();
+}
+
+void MoreSettingController::innitUI() {
+    if (auto label = _userName.lock()) label->setText(_velnorApp->is_login() ? _velnorApp->user_name() : "");
+    if (auto button = _loginBtn.lock()) {
+        button->setBackgroundImage(gfx::Image::named("block_whole_01.png"),
+                                   ui::ControlState::Highlighted | ui::ControlState::Selected);
+    }
+    if (auto label = _versions.lock()) label->setText(_velnorApp->version_name());
+}
+
+void MoreSettingController::phoneAction(ui::Object* /*sender*/) {
+    // Before the first telephone reply there is no number to dial.
+    if (_numberPhone.empty()) return;
+    ui::Application::shared().openURL("telprompt:" + _numberPhone);
+}
+
+void MoreSettingController::exitLoginAction(ui::Object* /*sender*/) {
+    if (!_velnorApp->is_login()) return;
+    _alert2 = std::make_shared<ui::AlertView>("温馨提示", "确定退出登录，退出将无法验证密码？",
+                                              sharedAs<ui::Object>(), "取消", std::vector<std::string>{"退出"});
+    _alert2->show();
+}
+
+void MoreSettingController::alertViewClickedButtonAtIndex(ui::AlertView* alertView, int buttonIndex) {
+    alertView->dismissWithClickedButtonIndex(buttonIndex, true);
+    if (buttonIndex == 1 && alertView == _alert2.get()) lodeOutNet();
+}
+
+void MoreSettingController::lodeOutNet() {
+    RequestParams params;
+    params["act"] = std::string("loginout");
+    params["ctl"] = std::string("biz_user");
+    _netHttp->startAsynchronous(params, true, true);
+    showHUD();
+}
+
+void MoreSettingController::requestDone(const nlohmann::json* reply, const HttpError* /*error*/) {
+    if (!reply) {
+        hideHUD();
+        return;
+    }
+    if (base::json::text(*reply, "ctl") == "biz_more") {
+        // A reply without a number keeps the one shown.
+        const std::string number = base::json::text(*reply, "shop_tel");
+        if (!number.empty()) {
+            _numberPhone = number;
+            if (auto label = _phoneLabel.lock()) label->setText(_numberPhone + "(点击拨打)");
+        }
+    } else if (base::json::int32(*reply, "status") == 1) {
+        _velnorApp->setUserInfo("", "", "", "", "", "");
+        // A code scanned for the signed-out account must not be applied for the next one.
+        _velnorApp->setVelnorPwdbyZbar("");
+        presentLoginScreen();
+        base::NotificationCenter::defaultCenter().post("selectedIndex", std::string("0"));
+    }
+    hideHUD();
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/HttpDelegate.h"
+#include "shell/ScreenController.h"
+#include "ui/AlertViewDelegate.h"
+
+namespace ui {
+class AlertView;
+class Button;
+class Label;
+}  // namespace ui
+class GlobalVariables;
+class NetHttpManager;
+
+// The fifth tab: the shop telephone (dialled on a tap), the signed-in account, the
+// version, and sign-out after a confirmation.
+class MoreSettingController : public ScreenController, public HttpDelegate, public ui::AlertViewDelegate {
+public:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void lodeNet();
+    void innitUI();
+    void phoneAction(ui::Object* sender);
+    void exitLoginAction(ui::Object* sender);
+    void alertViewClickedButtonAtIndex(ui::AlertView* alertView, int buttonIndex) override;
+    void lodeOutNet();
+    void requestDone(const nlohmann::json* reply, const HttpError* error) override;
+
+    std::weak_ptr<ui::Button> _phone;
+    std::weak_ptr<ui::Label> _userName;
+    std::weak_ptr<ui::Label> _phoneLabel;
+    std::weak_ptr<ui::Button> _loginBtn;
+    std::weak_ptr<ui::Label> _versions;
+
+    const std::string& numberPhone() const { return _numberPhone; }
+
+    static void registerClass();
+
+private:
+    std::shared_ptr<GlobalVariables> _velnorApp;
+    std::shared_ptr<NetHttpManager> _netHttp;
+    std::string _numberPhone;
+    std::shared_ptr<ui::AlertView> _alert2;
+};

@@ -1,0 +1,61 @@
+#include "shell/ScreenController.h"
+
+#include "kit/ProgressHUD.h"
+#include "shell/LoginController.h"
+#include "shell/MyNaController.h"
+#include "ui/Device.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
+#include "ui/View.h"
+#include "ui/Window.h"
+
+namespace {
+
+// True when a sign-in screen is on screen or on its way there in the window.
+bool signInScreenPresented(ui::ViewController& from) {
+    ui::ViewController* root = &from;
+    while (root->parentViewController()) root = root->parentViewController();
+    while (root->presentingViewController()) root = root->presentingViewController().get();
+    for (auto shown = root->presentedViewController(); shown; shown = shown->presentedViewController()) {
+        if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(shown)) {
+            for (const auto& c : nav->viewControllers()) {
+                if (std::dynamic_pointer_cast<LoginController>(c)) return true;
+            }
+        }
+        if (std::dynamic_pointer_cast<LoginController>(shown)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void ScreenController::applyStandardBarStyle() {
+    if (ui::Device::current().systemVersionNumber() < 7.0) return;
+    setEdgesForExtendedLayout(ui::RectEdge::None);
+    setExtendedLayoutIncludesOpaqueBars(false);
+    setModalPresentationCapturesStatusBarAppearance(false);
+    auto nav = navigationController();
+    if (!nav) return;
+    auto bar = nav->navigationBar();
+    bar->setTranslucent(false);
+    ui::TextAttributes title;
+    title.textColor = gfx::Color::whiteColor();
+    title.shadowColor = gfx::Color::whiteColor();
+    title.font = gfx::Font::named("HelveticaNeue-Bold", 18);
+    bar->setTitleTextAttributes(title);
+}
+
+void ScreenController::showHUD() {
+    if (!_progressHUD) _progressHUD = kit::ProgressHUD::showOn(*view());
+    _progressHUD->show(true);
+}
+
+void ScreenController::hideHUD() {
+    if (_progressHUD) _progressHUD->hide(true);
+}
+
+void ScreenController::presentLoginScreen() {
+    if (signInScreenPresented(*this)) return;
+    auto login = std::make_shared<LoginController>();
+    presentViewController(std::make_shared<MyNaController>(login), false);
+}

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/AppDelegate.h"
+#include "app/ApplicationClasses.h"
+#include "base/Folders.h"
+#include "base/Log.h"
+#include "base/RunLoop.h"
+#include "core/GlobalVariables.h"
+#include "core/NetHttpManager.h"
+#include "kit/PushClient.h"
+#include "net/HttpClient.h"
+#include "kit/SecureStore.h"
+#include "shell/MyNaController.h"
+#include "support/FakeServer.h"
+#include "support/ScreenDriver.h"
+#include "ui/Application.h"
+#include "ui/Device.h"
+
+using namespace std::chrono_literals;
+
+// A launch of the application as a person starts it: a fresh data folder whose sys_conf
+// points the application at a fake platform server on 127.0.0.1, an empty keyring, the
+// manual clock, and the screen driver on the application's window. The log of the whole
+// test is captured.
+class AppTestFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        base::RunLoop::main().useManualClock();
+        dataRoot = std::filesystem::temp_directory_path() /
+                   ("merchant-app-" + std::to_string(::getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dataRoot);
+        base::Folders::setDataRoot(dataRoot);
+        kit::SecureStore store;
+        store.remove("user_pwd");
+        store.remove("session_id");
+        ui::Application::shared().reset();
+        ui::Device::current().reset();
+        kit::PushClient::resetShared();
+        GlobalVariables::resetSharedInstanceForTesting();
+        MyNaController::resetAppearanceForTesting();
+        NetHttpManager::setRequestTimeout(5s);
+        registerApplicationClasses();
+        // An upgrade check is answered "no upgrade" unless a test says otherwise.
+        server.reply("biz_version", "", {{"ctl", "biz_version"}, {"has_upgrade", 0}});
+    }
+
+    void TearDown() override {
+        ui::Application::shared().reset();
+        base::RunLoop::main().reset();
+        GlobalVariables::resetSharedInstanceForTesting();
+        base::RunLoop::main().useSteadyClock();
+        std::filesystem::remove_all(dataRoot);
+    }
+
+    // Settings an earlier run left in sys_conf, written before launch(); the server address
+    // always points at the fake server.
+    void presetRows(std::vector<std::pair<std::string, std::string>> rows) { preset = std::move(rows); }
+
+    // Signed in as `name` with the password the server returned at sign-in.
+    void presetSignedIn(const std::string& name = "shop", const std::string& password = "pw-token") {
+        preset.emplace_back("user_name", name);
+        kit::SecureStore().store("user_pwd", password);
+    }
+
+    // Writes the settings database of the launch to come.
+    void prepareData() {
+        std::filesystem::create_directories(dataRoot / "Documents");
+        {
+            SQLite::Database db((dataRoot / "Documents" / "velnor.db").string(),
+                                SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            db.exec("create table sys_conf(id integer PRIMARY KEY autoincrement, name nvarchar(60) NULL,"
+                    "val nvarchar(2000));");
+            auto rows = preset;
+            rows.emplace_back("domain", server.hostPort());
+            for (const auto& [name, val] : rows) {
+                SQLite::Statement st(db, "insert into sys_conf (name, val) values (?,?)");
+                st.bind(1, name);
+                st.bind(2, val);
+                st.exec();
+            }
+        }
+    }
+
+    void launch() {
+        prepareData();
+        char arg0[] = "merchant";
+        char* argv[] = {arg0, nullptr};
+        ASSERT_TRUE(ui::launch(1, argv, "AppDelegate"));
+        driver.runUntilIdle();
+    }
+
+    std::shared_ptr<AppDelegate> appDelegate() const {
+        return std::dynamic_pointer_cast<AppDelegate>(ui::Application::shared().delegateObject());
+    }
+
+    // Runs the loop until the fake server has received `count` requests of ctl/act and
+    // their replies have been handled.
+    bool waitForRequests(const std::string& ctl, const std::string& act, std::size_t count = 1) {
+        const bool arrived = driver.runUntil([&] { return server.requestsFor(ctl, act).size() >= count; });
+        settle();
+        return arrived;
+    }
+    // Lets every reply in flight arrive and be handled.
+    void settle() {
+        driver.runUntil([] { return net::HttpClient::shared().pendingCount() == 0; });
+        driver.runUntilIdle();
+    }
+
+    base::LogCapture log;
+    support::FakeServer server;
+    support::ScreenDriver driver;
+    std::filesystem::path dataRoot;
+    std::vector<std::pair<std::string, std::string>> preset;
+};
