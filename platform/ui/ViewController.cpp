@@ -134,6 +134,15 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
         warn("whose view is not in the window hierarchy!");
         return;
     }
+    // A screen whose view was placed by hand (outside any container) presents from the
+    // screen the window shows on top, as the platform's presentation context does.
+    if (context->view_->superview() != window) {
+        if (auto top = window->topViewController()) context = top.get();
+        if (context->presented_) {
+            warn("which is already presenting " + context->presented_->className());
+            return;
+        }
+    }
     if (window->isPresentationTransitioning()) {
         warn("while a presentation is in progress!");
         return;
