@@ -1,0 +1,7 @@
+#include "verify/MyZBarController.h"
+
+void MyZBarController::viewDidLoad() {
+    ScreenController::viewDidLoad();
+    applyStandardBarStyle();
+    setTitle("扫描二维码");
+}
