@@ -58,6 +58,7 @@ protected:
     }
 
     void TearDown() override {
+        settle();  // no request of this test may outlive its server
         ui::Application::shared().reset();
         base::RunLoop::main().reset();
         GlobalVariables::resetSharedInstanceForTesting();
