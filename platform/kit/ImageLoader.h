@@ -1,0 +1,127 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "gfx/Image.h"
+#include "kit/ImageMemoryCache.h"
+
+namespace net {
+class HttpClient;
+struct HttpResponse;
+}  // namespace net
+
+namespace ui {
+class ImageView;
+}
+
+namespace kit {
+
+// Options of ImageLoader::setImage (a bit mask).
+namespace ImageLoadOption {
+constexpr unsigned None = 0;
+// Try a URL that failed before; without it a URL that failed is not tried again by this loader.
+constexpr unsigned RetryFailed = 1u << 0;
+// Queued behind every download without it: downloads run a few at a time (see
+// kMaxConcurrentDownloads), and a waiting low-priority one starts only when no other waits.
+constexpr unsigned LowPriority = 1u << 1;
+}  // namespace ImageLoadOption
+
+// Sets image views' images from http and https URLs, asynchronously, through a memory cache
+// and a disk cache.
+//
+// setImage() on the main thread: an image in the memory cache is set at once, inside the
+// call. Otherwise the placeholder (which may be null) is set at once, and the image later, on
+// the main run loop: from the disk cache (a file named by the SHA-256 hex of the URL in the
+// loader's folder) or else downloaded with a GET, decoded and written to the disk cache.
+// Disk reads and writes and decoding run on the loader's worker thread; images are set on
+// the main thread. Images decode at scale 1, or 2 when the URL's file name has "@2x.".
+//
+// Each image view has at most one request: a new one (or cancel()) drops the earlier one, so
+// a reused table cell never shows a late image of an earlier row; a destroyed image view gets
+// nothing. Several views asking for one URL share one download. A URL that is not http or
+// https (empty, file:, garbage) sets the placeholder and nothing else. A URL whose download
+// fails (no reply, a status outside 200-299, a body that is not an image) leaves the
+// placeholder, is cached nowhere and is remembered as failed (see RetryFailed).
+class ImageLoader {
+public:
+    static constexpr std::size_t kDefaultMemoryLimit = 32u << 20;
+    static constexpr int kMaxConcurrentDownloads = 4;
+
+    // The application's loader, caching in base::Folders::caches() / "images". Never destroyed.
+    static ImageLoader& shared();
+
+    explicit ImageLoader(std::filesystem::path diskFolder,
+                         std::size_t memoryLimitBytes = kDefaultMemoryLimit);
+    // Pending loads are dropped; nothing is set after this.
+    ~ImageLoader();
+    ImageLoader(const ImageLoader&) = delete;
+    ImageLoader& operator=(const ImageLoader&) = delete;
+
+    void setImage(const std::shared_ptr<ui::ImageView>& imageView, const std::string& url,
+                  std::shared_ptr<const gfx::Image> placeholder, unsigned options = ImageLoadOption::None);
+    // Drops the image view's pending request (its current image stays).
+    void cancel(const ui::ImageView& imageView);
+
+    // The memory cache's image of a URL, or null.
+    std::shared_ptr<const gfx::Image> cachedImage(const std::string& url);
+    // Empties the memory cache (as a restart of the application would).
+    void clearMemoryCache();
+    // Deletes the disk cache's files (on the worker, before any later disk read).
+    void clearDiskCache();
+    const ImageMemoryCache& memoryCache() const { return memory_; }
+
+    const std::filesystem::path& diskFolder() const { return folder_; }
+    std::filesystem::path diskPathFor(const std::string& url) const;
+    bool hasFailed(const std::string& url) const { return failed_.count(url) != 0; }
+    // Image views waiting for an image.
+    std::size_t pendingCount() const;
+
+    static bool isLoadableURL(const std::string& url);
+    // The SHA-256 of the URL in lower-case hex.
+    static std::string cacheKey(const std::string& url);
+    static double scaleFor(const std::string& url);
+
+private:
+    class Worker;
+    struct Waiting {
+        std::weak_ptr<ui::ImageView> view;
+        std::uint64_t token = 0;
+    };
+    enum class Stage { Disk, Queued, Downloading, Decoding };
+    struct Load {
+        Stage stage = Stage::Disk;
+        bool lowPriority = true;
+        std::vector<std::pair<const ui::ImageView*, std::uint64_t>> waiters;
+    };
+
+    void readDisk(const std::string& url);
+    void diskDone(const std::string& url, std::shared_ptr<const gfx::Image> image);
+    void enqueue(const std::string& url, bool lowPriority);
+    void startDownloads();
+    void downloaded(const std::string& url, const net::HttpResponse& response);
+    void finish(const std::string& url, std::shared_ptr<const gfx::Image> image);
+    bool isWanted(const Load& load) const;
+
+    std::filesystem::path folder_;
+    ImageMemoryCache memory_;
+    std::set<std::string> failed_;
+    std::unordered_map<const ui::ImageView*, Waiting> waiting_;
+    std::map<std::string, Load> loads_;
+    std::deque<std::string> queued_, queuedLow_;
+    int downloading_ = 0;
+    std::uint64_t nextToken_ = 0;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::unique_ptr<net::HttpClient> http_;
+    std::unique_ptr<Worker> worker_;
+};
+
+}  // namespace kit

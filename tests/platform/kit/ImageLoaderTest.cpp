@@ -1,0 +1,332 @@
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "base/RunLoop.h"
+#include "gfx/Image.h"
+#include "kit/ImageLoader.h"
+#include "kit/ImageMemoryCache.h"
+#include "support/FakeServer.h"
+#include "ui/ImageView.h"
+
+namespace fs = std::filesystem;
+using kit::ImageLoader;
+namespace Option = kit::ImageLoadOption;
+
+namespace {
+
+constexpr unsigned kAppOptions = Option::RetryFailed | Option::LowPriority;
+
+std::string readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A server on 127.0.0.1 for one GET, whose reply (these bytes as a PNG) goes out only once
+// release() is called: a download that is surely under way while the test acts.
+class HeldReply {
+public:
+    explicit HeldReply(std::string body) : body_(std::move(body)) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            ::listen(fd_, 1) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+            port_ = ntohs(address.sin_port);
+        }
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~HeldReply() {
+        release();
+        ::shutdown(fd_, SHUT_RDWR);  // wakes a waiting accept
+        thread_.join();
+        ::close(fd_);
+    }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+    bool requested() {
+        std::lock_guard lock(mutex_);
+        return requested_;
+    }
+    void release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    void serve() {
+        const int client = ::accept(fd_, nullptr, nullptr);
+        if (client < 0) return;
+        std::string request;
+        char buffer[1024];
+        while (request.find("\r\n\r\n") == std::string::npos) {
+            const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            request.append(buffer, static_cast<std::size_t>(n));
+        }
+        {
+            std::unique_lock lock(mutex_);
+            requested_ = true;
+            changed_.wait(lock, [this] { return released_; });
+        }
+        const std::string reply =
+            "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: " +
+            std::to_string(body_.size()) + "\r\n\r\n" + body_;
+        std::size_t sent = 0;
+        while (sent < reply.size()) {
+            const ssize_t n = ::send(client, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) break;
+            sent += static_cast<std::size_t>(n);
+        }
+        ::close(client);
+    }
+
+    std::string body_;
+    int fd_ = -1;
+    int port_ = 0;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool requested_ = false, released_ = false;
+    std::thread thread_;
+};
+
+class ImageLoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        base::RunLoop::main().useManualClock();
+        std::string pattern = (fs::temp_directory_path() / "kit-images-XXXXXX").string();
+        ASSERT_TRUE(mkdtemp(pattern.data()));
+        folder = pattern;
+        loader = std::make_unique<ImageLoader>(folder / "images");
+        server.serveFile("/green.png", png(gfx::Color::rgb255(0, 255, 0), "green"), "image/png");
+        server.serveFile("/blue.png", png(gfx::Color::rgb255(0, 0, 255), "blue"), "image/png");
+    }
+    void TearDown() override {
+        loader.reset();
+        base::RunLoop::main().reset();
+        std::error_code error;
+        fs::remove_all(folder, error);
+    }
+    // The bytes of an 8 x 6 PNG of one colour.
+    std::string png(const gfx::Color& color, const std::string& name) {
+        const fs::path path = folder / (name + ".png");
+        EXPECT_TRUE(gfx::Image::solid(color, {8, 6})->writePng(path));
+        return readBytes(path);
+    }
+    std::shared_ptr<ui::ImageView> view() { return std::make_shared<ui::ImageView>(gfx::Rect{0, 0, 40, 40}); }
+    // Runs the main loop until `done` holds (polled, since a server thread may be what makes
+    // it hold), for at most five seconds.
+    static bool waitFor(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            base::RunLoop::main().runFor(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+    static bool shows(const ui::ImageView& v, int r, int g, int b) {
+        if (!v.image() || v.image()->pixelWidth() != 8 || v.image()->pixelHeight() != 6) return false;
+        const gfx::Color c = v.image()->pixel(3, 3);
+        auto near = [](double a, int b) { return std::fabs(a - b / 255.0) < 0.01; };
+        return near(c.red, r) && near(c.green, g) && near(c.blue, b);
+    }
+    static bool showsGreen(const ui::ImageView& v) { return shows(v, 0, 255, 0); }
+    static bool showsBlue(const ui::ImageView& v) { return shows(v, 0, 0, 255); }
+
+    fs::path folder;
+    support::FakeServer server;
+    std::unique_ptr<ImageLoader> loader;
+    std::shared_ptr<const gfx::Image> placeholder = gfx::Image::solid(gfx::Color::redColor(), {2, 2});
+};
+
+TEST_F(ImageLoaderTest, LoadsFromTheServerOnceThenFromMemoryThenFromDisk) {
+    const std::string url = server.url("/green.png");
+    // Two cells asking at once share one download.
+    auto first = view(), second = view();
+    loader->setImage(first, url, placeholder, kAppOptions);
+    loader->setImage(second, url, placeholder, kAppOptions);
+    EXPECT_EQ(first->image(), placeholder);
+    ASSERT_TRUE(waitFor([&] { return showsGreen(*first) && showsGreen(*second); }));
+    EXPECT_EQ(server.getCount("/green.png"), 1u);
+    EXPECT_EQ(loader->pendingCount(), 0u);
+    const fs::path file = loader->diskPathFor(url);
+    EXPECT_EQ(file.parent_path(), folder / "images");
+    EXPECT_EQ(file.filename().string().size(), 64u);
+    EXPECT_EQ(readBytes(file), readBytes(folder / "green.png"));
+
+    // From the memory cache: set inside the call.
+    auto third = view();
+    loader->setImage(third, url, placeholder, kAppOptions);
+    EXPECT_TRUE(showsGreen(*third));
+
+    // After a restart, from the disk: the placeholder first, then the image, no GET.
+    loader = std::make_unique<ImageLoader>(folder / "images");
+    auto fourth = view();
+    loader->setImage(fourth, url, placeholder, kAppOptions);
+    EXPECT_EQ(fourth->image(), placeholder);
+    ASSERT_TRUE(waitFor([&] { return showsGreen(*fourth); }));
+    EXPECT_EQ(server.getCount("/green.png"), 1u);
+
+    // The same after emptying the memory cache.
+    loader->clearMemoryCache();
+    auto fifth = view();
+    loader->setImage(fifth, url, nullptr, kAppOptions);
+    EXPECT_EQ(fifth->image(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return showsGreen(*fifth); }));
+    EXPECT_EQ(server.getCount("/green.png"), 1u);
+}
+
+TEST_F(ImageLoaderTest, ACancelledRequestNeverLands) {
+    const std::string green = server.url("/green.png"), blue = server.url("/blue.png");
+    auto cached = view();
+    loader->setImage(cached, blue, nullptr);
+    ASSERT_TRUE(waitFor([&] { return showsBlue(*cached); }));
+
+    // A reused cell: asked for a picture whose download is under way, then for blue (from
+    // memory). The late picture fills the cache, but the cell keeps blue.
+    HeldReply held(readBytes(folder / "green.png"));
+    const std::string late = held.url("/late.png");
+    auto cell = view();
+    loader->setImage(cell, late, placeholder, kAppOptions);
+    ASSERT_TRUE(waitFor([&] { return held.requested(); }));
+    loader->setImage(cell, blue, placeholder, kAppOptions);
+    EXPECT_TRUE(showsBlue(*cell));
+    held.release();
+    ASSERT_TRUE(waitFor([&] { return loader->cachedImage(late) != nullptr; }));
+    EXPECT_TRUE(showsBlue(*cell));
+
+    // Cancelled outright, or destroyed while waiting: nothing is set.
+    loader->clearMemoryCache();
+    auto cancelled = view(), destroyed = view(), waiting = view();
+    loader->setImage(cancelled, late, placeholder, kAppOptions);
+    loader->setImage(destroyed, late, placeholder, kAppOptions);
+    loader->setImage(waiting, late, placeholder, kAppOptions);
+    loader->cancel(*cancelled);
+    destroyed.reset();
+    ASSERT_TRUE(waitFor([&] { return showsGreen(*waiting); }));
+    EXPECT_EQ(cancelled->image(), placeholder);
+    EXPECT_EQ(loader->pendingCount(), 0u);
+}
+
+TEST_F(ImageLoaderTest, OnlyHttpAndHttpsUrlsAreLoaded) {
+    const char* urls[] = {"",
+                          "file:///etc/passwd",
+                          "ftp://127.0.0.1/green.png",
+                          "garbage",
+                          "http://",
+                          "https:///green.png",
+                          "http://127.0.0.1/green .png",
+                          "data:image/png;base64,AAAA",
+                          "//127.0.0.1/green.png"};
+    for (const char* url : urls) {
+        auto v = view();
+        v->setImage(gfx::Image::solid(gfx::Color::black(), {1, 1}));
+        loader->setImage(v, url, placeholder, kAppOptions);
+        EXPECT_EQ(v->image(), placeholder) << url;
+        loader->setImage(v, url, nullptr, kAppOptions);
+        EXPECT_EQ(v->image(), nullptr) << url;
+    }
+    EXPECT_EQ(loader->pendingCount(), 0u);
+    loader->setImage(nullptr, server.url("/green.png"), placeholder);
+    EXPECT_EQ(loader->pendingCount(), 0u);
+    EXPECT_TRUE(ImageLoader::isLoadableURL("HTTPS://example.com/a.png"));
+    EXPECT_EQ(server.requestCount(), 0u);
+}
+
+struct FailureCase {
+    const char* name;
+    const char* path;
+    bool served;  // a text body served with status 200; else nothing there (404)
+};
+
+class ImageLoaderFailureTest : public ImageLoaderTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(ImageLoaderFailureTest, AFailedUrlKeepsThePlaceholderIsNotCachedAndIsTriedAgainOnlyWithTheOption) {
+    const FailureCase& c = GetParam();
+    if (c.served) server.serveFile(c.path, "<html>not an image</html>", "text/html");
+    const std::string url = server.url(c.path);
+    auto v = view();
+    loader->setImage(v, url, placeholder, kAppOptions);
+    ASSERT_TRUE(waitFor([&] { return loader->hasFailed(url) && loader->pendingCount() == 0; }));
+    EXPECT_EQ(v->image(), placeholder);
+    EXPECT_EQ(server.getCount(c.path), 1u);
+    EXPECT_EQ(loader->cachedImage(url), nullptr);
+    EXPECT_FALSE(fs::exists(loader->diskPathFor(url)));
+
+    // Without the option the URL is not asked for again.
+    loader->setImage(v, url, nullptr, Option::LowPriority);
+    EXPECT_EQ(v->image(), nullptr);
+    EXPECT_EQ(loader->pendingCount(), 0u);
+
+    // With it, it is; and once it is there, it loads.
+    server.serveFile(c.path, readBytes(folder / "green.png"), "image/png");
+    loader->setImage(v, url, placeholder, kAppOptions);
+    EXPECT_EQ(loader->pendingCount(), 1u);
+    ASSERT_TRUE(waitFor([&] { return showsGreen(*v); }));
+    EXPECT_EQ(server.getCount(c.path), 2u);
+    EXPECT_FALSE(loader->hasFailed(url));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, ImageLoaderFailureTest,
+                         ::testing::Values(FailureCase{"NotAnImage", "/page.png", true},
+                                           FailureCase{"Missing", "/missing.png", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ImageLoaderTest, ACorruptCacheFileIsFetchedAgain) {
+    const std::string url = server.url("/green.png");
+    fs::create_directories(loader->diskPathFor(url).parent_path());
+    std::ofstream(loader->diskPathFor(url), std::ios::binary) << "half a png";
+    auto v = view();
+    loader->setImage(v, url, placeholder, kAppOptions);
+    ASSERT_TRUE(waitFor([&] { return showsGreen(*v); }));
+    EXPECT_EQ(server.getCount("/green.png"), 1u);
+    EXPECT_EQ(readBytes(loader->diskPathFor(url)), readBytes(folder / "green.png"));
+}
+
+TEST(ImageLoaderNames, CacheFilesAreNamedBySha256AndAt2xUrlsDecodeAtScale2) {
+    EXPECT_EQ(ImageLoader::cacheKey("abc"),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(ImageLoader::scaleFor("http://h/a/icon@2x.png?v=1"), 2.0);
+    EXPECT_EQ(ImageLoader::scaleFor("http://h/a/icon.png"), 1.0);
+    EXPECT_EQ(ImageLoader::scaleFor("http://h/a@2x.d/icon.png"), 1.0);
+    EXPECT_EQ(ImageLoader::scaleFor("http://h/icon.png?name=x@2x.png"), 1.0);
+}
+
+TEST(ImageMemoryCache, DropsTheImagesUsedLongestAgoBeyondItsLimit) {
+    // Each 10 x 10 image costs 400 bytes; the limit holds two.
+    kit::ImageMemoryCache cache(800);
+    auto image = [] { return gfx::Image::solid(gfx::Color::black(), {10, 10}); };
+    cache.put("a", image());
+    cache.put("b", image());
+    EXPECT_TRUE(cache.get("a"));  // a is now the most recent
+    cache.put("c", image());
+    EXPECT_TRUE(cache.get("a"));
+    EXPECT_FALSE(cache.get("b"));
+    EXPECT_TRUE(cache.get("c"));
+    EXPECT_EQ(cache.cost(), 800u);
+    cache.put("c", image());  // replacing counts once
+    EXPECT_EQ(cache.count(), 2u);
+    EXPECT_EQ(cache.cost(), 800u);
+}
+
+}  // namespace
