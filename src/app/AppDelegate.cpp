@@ -5,6 +5,7 @@
 #include "core/GlobalVariables.h"
 #include "core/NetHttpManager.h"
 #include "core/VelnorMessage.h"
+#include "kit/KeyboardManager.h"
 #include "kit/ProgressHUD.h"
 #include "kit/PushClient.h"
 #include "shell/MainController.h"
@@ -16,6 +17,7 @@
 
 bool AppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application& /*application*/,
                                                            const nlohmann::json& options) {
+    kit::KeyboardManager::shared();  // on for every screen from now on
     window = std::make_shared<ui::Window>(ui::Screen::mainScreen().bounds());
     window->makeKeyAndVisible();
 

@@ -4,6 +4,7 @@
 #include "core/ImageWend.h"
 #include "gfx/Canvas.h"
 #include "gfx/Image.h"
+#include "kit/ImageLoader.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/NavigationBar.h"
@@ -71,6 +72,13 @@ void MyTool::showNoData(ui::ViewController& controller, const std::optional<std:
                     if (auto done = weak.lock()) done->removeFromSuperview();
                 });
         });
+}
+
+void MyTool::downloadImage(const std::string& url, std::shared_ptr<const gfx::Image> place,
+                           const std::shared_ptr<ui::ImageView>& imageView) {
+    if (!imageView) return;
+    kit::ImageLoader::shared().setImage(imageView, url, std::move(place),
+                                        kit::ImageLoadOption::RetryFailed | kit::ImageLoadOption::LowPriority);
 }
 
 std::optional<std::string> MyTool::returnUF8String(const std::string& text) {
