@@ -10,15 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "kit/CameraSettings.h"
 #include "kit/GreyFrame.h"
 
 namespace kit {
-
-// Which camera the barcode reader uses, as the host configures it.
-struct CameraSettings {
-    std::string device;     // a video device, e.g. "/dev/video2"; empty: the first one present
-    std::string imageFile;  // a PNG shown as the camera picture when no video device is present
-};
 
 // Where the barcode scanner's pictures come from. Every source delivers greyscale frames
 // in the camera's orientation (see ScanGeometry.h). The scanner's own thread opens the

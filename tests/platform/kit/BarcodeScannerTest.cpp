@@ -11,24 +11,15 @@
 #include "kit/NoCameraSource.h"
 #include "kit/StillImageSource.h"
 #include "support/QrImage.h"
+#include "support/RealTime.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using base::RunLoop;
+using support::waitWithoutRunning;
 using kit::BarcodeScanner;
 using kit::BarcodeSymbol;
-
-// Waits in real time, without running the main loop, until `done()` holds (for work that
-// the scanner's thread does, while the test keeps its posted handlers from running).
-bool waitWithoutRunning(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 class BarcodeScannerTest : public ::testing::Test {
 protected:
