@@ -4,6 +4,8 @@
 #include "shell/LoginController.h"
 #include "shell/MoreSettingController.h"
 #include "ui/ClassRegistry.h"
+#include "verify/StoresCell.h"
+#include "verify/VerifysController.h"
 
 void registerApplicationClasses() {
     static bool done = false;
@@ -13,4 +15,6 @@ void registerApplicationClasses() {
     r.registerClass<AppDelegate>("AppDelegate");
     LoginController::registerClass();
     MoreSettingController::registerClass();
+    VerifysController::registerClass();
+    StoresCell::registerClass();
 }

@@ -1,0 +1,25 @@
+#include "verify/StoresCell.h"
+
+#include "ui/ClassRegistry.h"
+#include "ui/Label.h"
+#include "ui/LayoutLoader.h"
+#include "verify/Stores.h"
+
+void StoresCell::registerClass() {
+    auto& r = ui::ClassRegistry::shared();
+    r.registerClass<StoresCell>("StoresCell", "TableViewCell");
+    r.registerOutlet("StoresCell", "storesLable", &StoresCell::storesLable);
+}
+
+std::shared_ptr<StoresCell> StoresCell::fromLayout() {
+    auto cell = ui::LayoutLoader::loadNibNamed("StoresCell", nullptr).last<StoresCell>();
+    if (!cell) {
+        cell = std::make_shared<StoresCell>();
+        cell->setReuseIdentifier(kReuseIdentifier);
+    }
+    return cell;
+}
+
+void StoresCell::setCellContent(const Stores& store) {
+    if (auto label = storesLable.lock()) label->setText(store.name);
+}
