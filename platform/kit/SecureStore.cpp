@@ -43,7 +43,20 @@ std::optional<std::string> checkAccount(std::string_view service, std::string_vi
 
 }  // namespace
 
+namespace {
+std::string& defaultServiceSetting() {
+    static auto* service = new std::string(SecureStore::kDefaultService);
+    return *service;
+}
+}  // namespace
+
+SecureStore::SecureStore() : service_(defaultServiceSetting()) {}
+
 SecureStore::SecureStore(std::string service) : service_(std::move(service)) {}
+
+std::string SecureStore::defaultService() { return defaultServiceSetting(); }
+
+void SecureStore::setDefaultService(std::string service) { defaultServiceSetting() = std::move(service); }
 
 SecureStoreResult SecureStore::store(std::string_view account, std::string_view value) const {
     if (auto bad = checkAccount(service_, account)) return {false, *bad};

@@ -34,7 +34,14 @@ public:
     static constexpr const char* kSchemaName = "com.velnor.merchant.Password";
     static constexpr const char* kDefaultService = "com.velnor.merchant";
 
-    explicit SecureStore(std::string service = kDefaultService);
+    // A store under the process's default service.
+    SecureStore();
+    explicit SecureStore(std::string service);
+
+    // The service of stores made without one: kDefaultService unless changed (tests give
+    // each process a service of its own, so parallel test processes never share items).
+    static std::string defaultService();
+    static void setDefaultService(std::string service);
 
     const std::string& service() const { return service_; }
 

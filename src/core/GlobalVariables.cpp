@@ -18,10 +18,7 @@ std::shared_ptr<GlobalVariables>& instanceSlot() {
 }
 
 // The account password and the session id, under the names of their sys_conf rows.
-const kit::SecureStore& secrets() {
-    static const auto* store = new kit::SecureStore();
-    return *store;
-}
+kit::SecureStore secrets() { return kit::SecureStore(); }
 
 bool isAddressKey(const std::string& name) {
     return name == "host" || name == "domain" || name == "api" || name == "versionCode";

@@ -43,6 +43,8 @@ protected:
                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dataRoot);
         base::Folders::setDataRoot(dataRoot);
+        // Test processes run in parallel against one keyring: each keeps to its own items.
+        kit::SecureStore::setDefaultService("com.velnor.merchant.test." + std::to_string(::getpid()));
         kit::SecureStore store;
         store.remove("user_pwd");
         store.remove("session_id");
