@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "FreshInstall.h"
 #include "app/AppDelegate.h"
 #include "app/ApplicationClasses.h"
 #include "base/Folders.h"
@@ -37,21 +38,10 @@ class AppTestFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         base::RunLoop::main().useManualClock();
-        dataRoot = std::filesystem::temp_directory_path() /
-                   ("merchant-app-" + std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dataRoot);
-        base::Folders::setDataRoot(dataRoot);
-        // Test processes run in parallel against one keyring: each keeps to its own items.
-        kit::SecureStore::setDefaultService("com.velnor.merchant.test." + std::to_string(::getpid()));
-        kit::SecureStore store;
-        store.remove("user_pwd");
-        store.remove("session_id");
+        dataRoot = freshInstall();
         ui::Application::shared().reset();
         ui::Device::current().reset();
         kit::PushClient::resetShared();
-        GlobalVariables::resetSharedInstanceForTesting();
         MyNaController::resetAppearanceForTesting();
         NetHttpManager::setRequestTimeout(5s);
         registerApplicationClasses();
@@ -80,21 +70,9 @@ protected:
 
     // Writes the settings database of the launch to come.
     void prepareData() {
-        std::filesystem::create_directories(dataRoot / "Documents");
-        {
-            SQLite::Database db((dataRoot / "Documents" / "velnor.db").string(),
-                                SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-            db.exec("create table sys_conf(id integer PRIMARY KEY autoincrement, name nvarchar(60) NULL,"
-                    "val nvarchar(2000));");
-            auto rows = preset;
-            rows.emplace_back("domain", server.hostPort());
-            for (const auto& [name, val] : rows) {
-                SQLite::Statement st(db, "insert into sys_conf (name, val) values (?,?)");
-                st.bind(1, name);
-                st.bind(2, val);
-                st.exec();
-            }
-        }
+        auto rows = preset;
+        rows.emplace_back("domain", server.hostPort());
+        writeSysConf(dataRoot, rows);
     }
 
     void launch() {

@@ -194,15 +194,7 @@ TEST(MerchantProcess, StartsSendsTheUpgradeCheckAndKeepsRunning) {
     server.reply("biz_version", "", {{"ctl", "biz_version"}, {"has_upgrade", 0}});
     const auto dir = std::filesystem::temp_directory_path() / ("merchant-process-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir / "Documents");
-    {
-        SQLite::Database db((dir / "Documents" / "velnor.db").string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-        db.exec("create table sys_conf(id integer PRIMARY KEY autoincrement, name nvarchar(60) NULL,"
-                "val nvarchar(2000));");
-        SQLite::Statement st(db, "insert into sys_conf (name, val) values ('domain', ?)");
-        st.bind(1, server.hostPort());
-        st.exec();
-    }
+    writeSysConf(dir, {{"domain", server.hostPort()}});
     const std::string exe = (base::Folders::executableDir() / "merchant").string();
     const std::string dataDir = dir.string();
     std::vector<std::string> args{exe, "--headless", "--data-dir", dataDir};

@@ -9,27 +9,13 @@
 #include <utility>
 #include <vector>
 
-#include "base/Folders.h"
-#include "core/GlobalVariables.h"
-#include "kit/SecureStore.h"
+#include "FreshInstall.h"
 
 // A fresh data folder and an empty keyring for each test; the configuration object is
 // rebuilt from disk by the first sharedInstance() of the test ("a launch").
 class CoreFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dataRoot = std::filesystem::temp_directory_path() /
-                   ("merchant-core-" + std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dataRoot);
-        base::Folders::setDataRoot(dataRoot);
-        // Test processes run in parallel against one keyring: each keeps to its own items.
-        kit::SecureStore::setDefaultService("com.velnor.merchant.test." + std::to_string(::getpid()));
-        kit::SecureStore store;
-        store.remove("user_pwd");
-        store.remove("session_id");
-        GlobalVariables::resetSharedInstanceForTesting();
-    }
+    void SetUp() override { dataRoot = freshInstall(); }
     void TearDown() override {
         GlobalVariables::resetSharedInstanceForTesting();
         std::filesystem::remove_all(dataRoot);
@@ -39,16 +25,7 @@ protected:
 
     // A database left by an earlier installation, with these rows in this order.
     void writeEarlierDatabase(const std::vector<std::pair<std::string, std::string>>& rows) {
-        std::filesystem::create_directories(dataRoot / "Documents");
-        SQLite::Database db(dbPath().string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-        db.exec("create table sys_conf(id integer PRIMARY KEY autoincrement, name nvarchar(60) NULL,"
-                "val nvarchar(2000));");
-        for (const auto& [name, val] : rows) {
-            SQLite::Statement st(db, "insert into sys_conf (name, val) values (?,?)");
-            st.bind(1, name);
-            st.bind(2, val);
-            st.exec();
-        }
+        writeSysConf(dataRoot, rows);
     }
 
     std::vector<std::pair<std::string, std::string>> rows() const {
