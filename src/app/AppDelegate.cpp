@@ -73,7 +73,7 @@ void AppDelegate::lodeUpdate() {
     RequestParams params;
     params["ctl"] = std::string("biz_version");
     params["dev_type"] = std::string("ios");
-    params["version"] = _velnorApp->versionCode();
+    if (!_velnorApp->versionCode().empty()) params["version"] = _velnorApp->versionCode();
     _netHttp->startAsynchronous(params, true, true);
     showHUD();
 }
