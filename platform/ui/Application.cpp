@@ -1,6 +1,7 @@
 #include "ui/Application.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "base/Folders.h"
@@ -174,7 +175,15 @@ void Application::reset() {
     opener_ = nullptr;
 }
 
-bool launch(int argc, char** argv, const std::string& delegateClassName) {
+namespace {
+
+std::unique_ptr<ApplicationHost>& installedHost() {
+    static std::unique_ptr<ApplicationHost> host;
+    return host;
+}
+
+// Takes --data-dir and leaves the other flags on the application.
+void takeArguments(int argc, char** argv) {
     std::vector<std::string> rest;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--data-dir") == 0 && i + 1 < argc) {
@@ -183,8 +192,11 @@ bool launch(int argc, char** argv, const std::string& delegateClassName) {
             rest.emplace_back(argv[i]);
         }
     }
+    Application::shared().setArguments(std::move(rest));
+}
+
+bool launchDelegate(const std::string& delegateClassName) {
     Application& app = Application::shared();
-    app.setArguments(std::move(rest));
     std::shared_ptr<Object> delegate = ClassRegistry::shared().create(delegateClassName);
     if (!delegate) {
         base::logError("ui: no class named \"" + delegateClassName + "\" is registered for the application delegate");
@@ -196,8 +208,28 @@ bool launch(int argc, char** argv, const std::string& delegateClassName) {
     return true;
 }
 
+}  // namespace
+
+void setApplicationHost(std::unique_ptr<ApplicationHost> host) { installedHost() = std::move(host); }
+
+bool launch(int argc, char** argv, const std::string& delegateClassName) {
+    takeArguments(argc, argv);
+    return launchDelegate(delegateClassName);
+}
+
 int ApplicationMain(int argc, char** argv, const std::string& delegateClassName) {
-    if (!launch(argc, argv, delegateClassName)) return 1;
+    takeArguments(argc, argv);
+    ApplicationHost* host = installedHost().get();
+    if (host) {
+        if (auto refusal = host->prepare(Application::shared().arguments())) {
+            std::FILE* out = refusal->status == 0 ? stdout : stderr;
+            std::fputs(refusal->message.c_str(), out);
+            if (!refusal->message.empty() && refusal->message.back() != '\n') std::fputc('\n', out);
+            return refusal->status;
+        }
+    }
+    if (!launchDelegate(delegateClassName)) return 1;
+    if (host) return host->run();
     base::RunLoop::main().run();
     return 0;
 }

@@ -129,9 +129,29 @@ private:
     std::deque<std::shared_ptr<AlertView>> alerts_;
 };
 
+// What runs the process around the application (the desktop window). ApplicationMain asks
+// it to prepare before the launch and lets it run the loop after it.
+class ApplicationHost {
+public:
+    // Why the host will not run, and the exit status (0 for a help text, printed to standard
+    // output; other statuses print the message to standard error).
+    struct Refusal {
+        int status = 1;
+        std::string message;
+    };
+    virtual ~ApplicationHost() = default;
+    // Before the launch, with the flags left after --data-dir (set the device profile here).
+    virtual std::optional<Refusal> prepare(const std::vector<std::string>& arguments) = 0;
+    // After the launch: runs the main run loop (or an event loop around it) until the
+    // application ends; the process's exit status.
+    virtual int run() = 0;
+};
+// Installs the host that ApplicationMain uses (null: none, the plain run loop).
+void setApplicationHost(std::unique_ptr<ApplicationHost> host);
+
 // Process entry: takes "--data-dir DIR" (base::Folders::setDataRoot) and leaves the other
-// flags to a host, creates the delegate by class name from the class registry, launches it
-// and runs the main run loop until it quits.
+// flags to the host, creates the delegate by class name from the class registry, launches
+// it and runs the installed host, or else the main run loop until it quits.
 int ApplicationMain(int argc, char** argv, const std::string& delegateClassName);
 // The same without running the loop (tests, hosts with a loop of their own); false when
 // the delegate class is unknown.

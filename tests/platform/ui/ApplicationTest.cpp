@@ -61,6 +61,53 @@ TEST_F(ApplicationTest, LaunchMakesTheDelegateByNameAndLeavesFlagsForTheHost) {
     EXPECT_FALSE(ui::launch(1, argv, "NoSuchDelegate"));
 }
 
+// Records what ApplicationMain asks of it; refuses when given a refusal.
+class RecordingHost : public ui::ApplicationHost {
+public:
+    explicit RecordingHost(std::optional<Refusal> refusal = std::nullopt) : refusal_(std::move(refusal)) {}
+    std::optional<Refusal> prepare(const std::vector<std::string>& arguments) override {
+        std::string line = "prepare";
+        for (const auto& a : arguments) line += " " + a;
+        calls.push_back(line);
+        return refusal_;
+    }
+    int run() override {
+        calls.push_back(ui::Application::shared().keyWindow() ? "run with a window" : "run without a window");
+        return 7;
+    }
+
+private:
+    std::optional<Refusal> refusal_;
+};
+
+TEST_F(ApplicationTest, AnInstalledHostPreparesBeforeTheLaunchAndRunsInPlaceOfTheLoop) {
+    ui::ClassRegistry::shared().registerClass<TestDelegate>("TestDelegate");
+    const auto oldRoot = base::Folders::dataRoot();
+    std::string data = (std::filesystem::temp_directory_path() / "ui-app-data").string();
+    std::string a0 = "merchant", a1 = "--profile", a2 = "iphone4", a3 = "--data-dir";
+    char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), data.data()};
+
+    ui::Application::shared().reset();
+    calls.clear();
+    ui::setApplicationHost(std::make_unique<RecordingHost>());
+    EXPECT_EQ(ui::ApplicationMain(5, argv, "TestDelegate"), 7);
+    EXPECT_EQ(calls, (std::vector<std::string>{"prepare --profile iphone4", "launch", "active", "run with a window"}));
+    EXPECT_EQ(base::Folders::dataRoot(), std::filesystem::path(data));
+
+    // A refusal ends the process with its status before anything is launched.
+    ui::Application::shared().reset();
+    calls.clear();
+    ui::setApplicationHost(std::make_unique<RecordingHost>(ui::ApplicationHost::Refusal{3, "no display"}));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ui::ApplicationMain(3, argv, "TestDelegate"), 3);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "no display\n");
+    EXPECT_EQ(calls, std::vector<std::string>{"prepare --profile iphone4"});
+    EXPECT_FALSE(ui::Application::shared().delegate());
+
+    ui::setApplicationHost(nullptr);
+    base::Folders::setDataRoot(oldRoot);
+}
+
 TEST_F(ApplicationTest, OpenedUrlsAreKeptAndHandedToAnInstalledOpener) {
     auto& app = ui::Application::shared();
     EXPECT_TRUE(app.openURL("telprompt:0571-88886666"));
