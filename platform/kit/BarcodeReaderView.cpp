@@ -4,6 +4,7 @@
 #include "gfx/Image.h"
 #include "kit/CameraSettings.h"
 #include "ui/ImageView.h"
+#include "ui/Screen.h"
 
 namespace kit {
 
@@ -33,7 +34,21 @@ void BarcodeReaderView::start() {
     ui::assertMainThread();
     if (scanner_.isRunning()) return;
     cameraError_.clear();
+    placeSource();
     scanner_.start();
+}
+
+void BarcodeReaderView::setScanCrop(NormalRect crop) {
+    scanner_.setScanCrop(crop);
+    placeSource();
+}
+
+void BarcodeReaderView::placeSource() {
+    auto source = scanner_.source();
+    if (!source) return;
+    const double scale = ui::Screen::mainScreen().scale();
+    source->setViewport(static_cast<int>(bounds().width() * scale), static_cast<int>(bounds().height() * scale),
+                        scanner_.scanCrop());
 }
 
 void BarcodeReaderView::stop() {

@@ -67,7 +67,7 @@ public:
     // The part of each picture that is decoded, in normalised coordinates of the camera
     // picture, whose x axis runs down the screen (see ScanGeometry.h); the whole picture by
     // default.
-    void setScanCrop(NormalRect crop) { scanner_.setScanCrop(crop); }
+    void setScanCrop(NormalRect crop);
     NormalRect scanCrop() const { return scanner_.scanCrop(); }
 
     // Starts capture and decoding; does nothing while running.
@@ -87,6 +87,8 @@ public:
 
 private:
     void showLatestFrame();
+    // Tells the source the view's size and crop (a still picture is placed in the crop).
+    void placeSource();
     void didRead(const std::vector<BarcodeSymbol>& symbols, const std::shared_ptr<const GreyFrame>& frame);
     void didFail(const std::string& error);
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kit/CameraSettings.h"
+#include "kit/ScanGeometry.h"
 #include "kit/GreyFrame.h"
 
 namespace kit {
@@ -44,6 +45,11 @@ public:
     void setTorchMode(int mode);
     int torchMode() const { return torch_.load(); }
     virtual bool hasTorch() const { return false; }
+
+    // The view that shows this source: its size in pixels (screen orientation) and its scan
+    // crop. A live camera ignores it; a source that shows a picture instead of a scene
+    // places the picture inside the crop, as a person holds a code into the scan window.
+    virtual void setViewport(int /*width*/, int /*height*/, const NormalRect& /*crop*/) {}
 
     // The video devices ("videoN") in `folder`, by number.
     static std::vector<std::string> videoDevices(const std::string& folder = "/dev");

@@ -44,11 +44,54 @@ std::optional<std::string> StillImageSource::open() {
         base::logWarning("camera: " + error);
         return error;
     }
-    auto frame = std::make_shared<const GreyFrame>(fromScreenOrientation(*upright));
     std::lock_guard lock(mutex_);
-    frame_ = std::move(frame);
+    upright_ = std::move(upright);
+    compose();
     due_ = std::chrono::steady_clock::now();
     return std::nullopt;
+}
+
+void StillImageSource::setViewport(int width, int height, const NormalRect& crop) {
+    std::lock_guard lock(mutex_);
+    if (width <= 0 || height <= 0) {
+        viewport_.reset();
+    } else {
+        viewport_ = std::make_tuple(width, height, crop);
+    }
+    if (upright_) compose();
+}
+
+void StillImageSource::compose() {
+    const GreyFrame shown =
+        viewport_ ? placeInCrop(*upright_, std::get<0>(*viewport_), std::get<1>(*viewport_), std::get<2>(*viewport_))
+                  : *upright_;
+    frame_ = std::make_shared<const GreyFrame>(fromScreenOrientation(shown));
+}
+
+GreyFrame StillImageSource::placeInCrop(const GreyFrame& picture, int width, int height, const NormalRect& crop) {
+    constexpr std::uint8_t kSurround = 40;
+    GreyFrame out = GreyFrame::filled(width, height, kSurround);
+    if (!picture.isValid()) return out;
+    // The crop in frame coordinates, turned to the screen: frame x runs along the screen's
+    // height, frame y across its width from the right.
+    const PixelRect inFrame = scanCropToPixels(crop, height, width);
+    const double top = inFrame.x, bottom = inFrame.x + inFrame.width;
+    const double left = width - (inFrame.y + inFrame.height), right = width - inFrame.y;
+    const double boxW = right - left, boxH = bottom - top;
+    if (inFrame.isEmpty() || boxW <= 0 || boxH <= 0) return out;
+    // A little margin inside the crop keeps the code's quiet zone in the scanned area.
+    const double fit = 0.9 * std::min(boxW / picture.width, boxH / picture.height);
+    const double w = picture.width * fit, h = picture.height * fit;
+    const double x0 = left + (boxW - w) / 2, y0 = top + (boxH - h) / 2;
+    for (int y = std::max(0, static_cast<int>(y0)); y < std::min(height, static_cast<int>(y0 + h)); ++y) {
+        const int sy = std::clamp(static_cast<int>((y - y0) / fit), 0, picture.height - 1);
+        for (int x = std::max(0, static_cast<int>(x0)); x < std::min(width, static_cast<int>(x0 + w)); ++x) {
+            const int sx = std::clamp(static_cast<int>((x - x0) / fit), 0, picture.width - 1);
+            out.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
+                picture.at(sx, sy);
+        }
+    }
+    return out;
 }
 
 std::shared_ptr<const GreyFrame> StillImageSource::nextFrame(std::chrono::milliseconds timeout) {
@@ -65,6 +108,7 @@ std::shared_ptr<const GreyFrame> StillImageSource::nextFrame(std::chrono::millis
 void StillImageSource::close() {
     std::lock_guard lock(mutex_);
     frame_.reset();
+    upright_.reset();
 }
 
 }  // namespace kit

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <tuple>
+
 #include "kit/CameraSource.h"
 
 namespace kit {
@@ -23,6 +26,11 @@ public:
     void close() override;
 
     const std::string& path() const { return path_; }
+    // From now on the picture is delivered inside the crop of a view of this size, scaled
+    // to fit, on a dark surround.
+    void setViewport(int width, int height, const NormalRect& crop) override;
+    // The picture placed in the crop of a view, the right way up (what the view shows).
+    static GreyFrame placeInCrop(const GreyFrame& picture, int width, int height, const NormalRect& crop);
 
     // Reads an image file as a greyscale picture the right way up; the reason on failure.
     static std::optional<GreyFrame> loadGrey(const std::string& path, std::string* error = nullptr);
@@ -30,6 +38,9 @@ public:
 private:
     std::string path_;
     std::chrono::milliseconds interval_;
+    void compose();  // with mutex_ held
+    std::optional<GreyFrame> upright_;
+    std::optional<std::tuple<int, int, NormalRect>> viewport_;
     std::shared_ptr<const GreyFrame> frame_;
     std::chrono::steady_clock::time_point due_;
 };

@@ -120,6 +120,27 @@ TEST_F(BarcodeReaderViewTest, ReadsOnlyInsideTheScanCrop) {
     EXPECT_EQ(recorder->reads[0][0].data, "youhui1111");
 }
 
+TEST_F(BarcodeReaderViewTest, AStillPictureIsHeldIntoTheScanCrop) {
+    // A saved picture of a code, centred on its own square: shown as the camera, it lands in
+    // the crop of the scan screen and is read there.
+    const fs::path png = fs::temp_directory_path() / ("still-code-" + std::to_string(::getpid()) + ".png");
+    ASSERT_TRUE(support::writePng(support::qrFrame("tuan111122223333", 8, 60, 60, 400, 400), png.string()));
+    reader->setSource(std::make_shared<kit::StillImageSource>(png.string(), 20ms));
+    reader->setScanCrop({50.0 / 568, 0, 270.0 / 568, 1});
+    reader->start();
+    ASSERT_TRUE(loop.runUntil([&] { return !recorder->reads.empty(); }));
+    EXPECT_EQ(recorder->reads[0][0].data, "tuan111122223333");
+    fs::remove(png);
+
+    // On the screen the picture sits inside the crop's rows (50 to 320 of 568) on a dark surround.
+    const GreyFrame square = support::qrFrame("x", 8, 60, 60, 400, 400);
+    const GreyFrame placed = kit::StillImageSource::placeInCrop(square, 640, 1136, {50.0 / 568, 0, 270.0 / 568, 1});
+    EXPECT_EQ(placed.width, 640);
+    EXPECT_EQ(placed.at(320, 90), 40) << "above the crop";
+    EXPECT_EQ(placed.at(320, 700), 40) << "below the crop";
+    EXPECT_EQ(placed.at(100, 380), 255) << "the picture's white margin inside the crop";
+}
+
 TEST_F(BarcodeReaderViewTest, ShowsTheLatestPictureUprightFillingItsBounds) {
     // The picture as the screen shows it, 480 x 640: dark left of x 120 and along the top 64
     // rows, light elsewhere. Filling 320 x 568 scales it by 568/640 and cuts 53 points off
