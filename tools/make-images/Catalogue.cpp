@@ -289,11 +289,11 @@ void replyBox(cairo_t* cr, double w, double h) {
 
 }  // namespace
 
-std::vector<ImageSpec> catalogue() {
-    std::vector<ImageSpec> list;
+std::vector<ImageEntry> catalogue() {
+    std::vector<ImageEntry> list;
     const auto add = [&list](std::string name, double w, double h, std::function<void(cairo_t*)> paint,
                              std::optional<Rgba> backdrop = std::nullopt, bool tiled = false) {
-        list.push_back(ImageSpec{std::move(name), w, h, std::move(paint), backdrop, tiled});
+        list.push_back(ImageEntry{std::move(name), w, h, std::move(paint), backdrop, tiled});
     };
     const Rgba barBackdrop = kBarOrange;
 

@@ -13,7 +13,7 @@ namespace images {
 
 // One shipped image: its name, its size in points and how to draw it. The painter gets a
 // context whose user units are points, on a transparent surface of the image's size.
-struct ImageSpec {
+struct ImageEntry {
     std::string name;
     double width = 0;
     double height = 0;
@@ -25,6 +25,6 @@ struct ImageSpec {
 };
 
 // Every image the application loads, in a stable order.
-std::vector<ImageSpec> catalogue();
+std::vector<ImageEntry> catalogue();
 
 }  // namespace images

@@ -38,14 +38,14 @@ int main(int argc, char** argv) {
     if (folder.empty())
         return usage();
 
-    const auto specs = images::catalogue();
-    if (std::string problem = images::writeAll(specs, folder); !problem.empty()) {
+    const auto entries = images::catalogue();
+    if (std::string problem = images::writeAll(entries, folder); !problem.empty()) {
         std::fprintf(stderr, "make-images: %s\n", problem.c_str());
         return 1;
     }
-    std::printf("make-images: wrote %zu images to %s\n", specs.size(), folder.c_str());
+    std::printf("make-images: wrote %zu images to %s\n", entries.size(), folder.c_str());
     if (!sheet.empty()) {
-        if (std::string problem = images::writeContactSheet(specs, sheet); !problem.empty()) {
+        if (std::string problem = images::writeContactSheet(entries, sheet); !problem.empty()) {
             std::fprintf(stderr, "make-images: %s\n", problem.c_str());
             return 1;
         }
