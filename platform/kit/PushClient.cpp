@@ -24,9 +24,9 @@ std::string typeNames(unsigned types) {
         if (!names.empty()) names += "|";
         names += name;
     };
-    add(PushNotificationTypeBadge, "badge");
-    add(PushNotificationTypeSound, "sound");
-    add(PushNotificationTypeAlert, "alert");
+    add(ui::NotificationType::Badge, "badge");
+    add(ui::NotificationType::Sound, "sound");
+    add(ui::NotificationType::Alert, "alert");
     return names.empty() ? "none" : names;
 }
 
@@ -48,7 +48,7 @@ void PushClient::start(const std::string& appKey, const nlohmann::json& launchOp
                                launchOptions_.size()));
 }
 
-void PushClient::registerSettings(const PushNotificationSettings& settings) {
+void PushClient::registerSettings(const ui::NotificationSettings& settings) {
     settings_ = settings;
     std::string categories;
     for (const auto& category : settings.categories) {
@@ -62,21 +62,21 @@ void PushClient::registerSettings(const PushNotificationSettings& settings) {
     }
     base::logInfo("push: register settings " + typeNames(settings.types) + " with categories [" + categories +
                   "]");
+    ui::Application::shared().registerUserNotificationSettings(settings);
     requestToken();
 }
 
 void PushClient::registerTypes(unsigned types) {
     types_ = types;
     base::logInfo("push: register types " + typeNames(types));
+    ui::Application::shared().registerForRemoteNotificationTypes(types);
     requestToken();
 }
 
 void PushClient::requestToken() {
     ++tokenRequests_;
-    if (tokenRequest_) {
-        auto handler = tokenRequest_;
-        handler();
-    }
+    // The platform answers with a device token when a push service is there.
+    ui::Application::shared().registerForRemoteNotifications();
 }
 
 void PushClient::registerDeviceToken(const std::vector<std::uint8_t>& token) {
@@ -100,10 +100,6 @@ void PushClient::didReceiveRemoteNotification(const nlohmann::json& notification
 void PushClient::setLogEnabled(bool on) {
     logEnabled_ = on;
     base::logInfo(std::string("push: logging ") + (on ? "on" : "off"));
-}
-
-void PushClient::setTokenRequestHandler(std::function<void()> handler) {
-    tokenRequest_ = std::move(handler);
 }
 
 std::string PushClient::shortToken(const std::vector<std::uint8_t>& token) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,49 +8,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ui/Application.h"
+
 namespace kit {
 
-// Kinds of user notification, combined as a bitmask.
-enum PushNotificationType : unsigned {
-    PushNotificationTypeNone = 0,
-    PushNotificationTypeBadge = 1u << 0,
-    PushNotificationTypeSound = 1u << 1,
-    PushNotificationTypeAlert = 1u << 2,
-};
-
-// Where tapping a notification action takes the user.
-enum class PushActionActivationMode { Foreground, Background };
-
-// One button of an interactive notification.
-struct PushNotificationAction {
-    std::string identifier;
-    std::string title;
-    PushActionActivationMode activationMode = PushActionActivationMode::Foreground;
-    bool authenticationRequired = false;
-    bool destructive = false;
-
-    bool operator==(const PushNotificationAction&) const = default;
-};
-
-// A named group of actions, shown in the default context.
-struct PushNotificationCategory {
-    std::string identifier;
-    std::vector<PushNotificationAction> actions;
-
-    bool operator==(const PushNotificationCategory&) const = default;
-};
-
-// What the application asks to be allowed to show (systems from 8.0 on).
-struct PushNotificationSettings {
-    unsigned types = PushNotificationTypeNone;  // PushNotificationType bits
-    std::vector<PushNotificationCategory> categories;
-
-    bool operator==(const PushNotificationSettings&) const = default;
-};
-
-// The client of the push-notification service. This machine has no push service, so the
-// client keeps what it is told, logs it (the device token only shortened) and lets tests
-// read it back. Main thread only.
+// The client of the push-notification service. It registers the application's notification
+// settings with the platform, which asks the service for a device token. This machine has no
+// push service, so the client keeps what it is told, logs it (the device token only
+// shortened) and lets tests read it back. Main thread only.
 class PushClient {
 public:
     static std::shared_ptr<PushClient> shared();
@@ -61,8 +25,9 @@ public:
     // Starts the client with the application's key and the launch options.
     void start(const std::string& appKey, const nlohmann::json& launchOptions);
     // Registers the notification settings (8.0 and later) and asks for a device token.
-    void registerSettings(const PushNotificationSettings& settings);
-    // Registers the notification types (systems before 8.0) and asks for a device token.
+    void registerSettings(const ui::NotificationSettings& settings);
+    // Registers the notification types (ui::NotificationType bits; systems before 8.0) and
+    // asks for a device token.
     void registerTypes(unsigned types);
     // Takes the device token the platform handed to the application.
     void registerDeviceToken(const std::vector<std::uint8_t>& token);
@@ -73,15 +38,11 @@ public:
     // The client's own logging: when on, received notifications are logged in full.
     void setLogEnabled(bool on);
 
-    // Called whenever a registration asks for a device token; a host that can supply one
-    // answers through the application. Nothing answers on this machine.
-    void setTokenRequestHandler(std::function<void()> handler);
-
     // What the client was told.
     bool isStarted() const { return started_; }
     const std::string& appKey() const { return appKey_; }
     const nlohmann::json& launchOptions() const { return launchOptions_; }
-    const std::optional<PushNotificationSettings>& settings() const { return settings_; }
+    const std::optional<ui::NotificationSettings>& settings() const { return settings_; }
     const std::optional<unsigned>& registeredTypes() const { return types_; }
     int tokenRequests() const { return tokenRequests_; }
     const std::vector<std::vector<std::uint8_t>>& deviceTokens() const { return tokens_; }
@@ -98,14 +59,13 @@ private:
     bool started_ = false;
     std::string appKey_;
     nlohmann::json launchOptions_ = nlohmann::json::object();
-    std::optional<PushNotificationSettings> settings_;
+    std::optional<ui::NotificationSettings> settings_;
     std::optional<unsigned> types_;
     int tokenRequests_ = 0;
     std::vector<std::vector<std::uint8_t>> tokens_;
     std::vector<nlohmann::json> notifications_;
     bool autoAlert_ = true;
     bool logEnabled_ = false;
-    std::function<void()> tokenRequest_;
 };
 
 }  // namespace kit

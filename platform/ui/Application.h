@@ -35,14 +35,17 @@ struct NotificationAction {
     bool foreground = false;  // activation mode foreground (else background)
     bool authenticationRequired = false;
     bool destructive = false;
+    bool operator==(const NotificationAction&) const = default;
 };
 struct NotificationCategory {
     std::string identifier;
     std::vector<NotificationAction> actions;  // default context
+    bool operator==(const NotificationCategory&) const = default;
 };
 struct NotificationSettings {
     unsigned types = NotificationType::None;
     std::vector<NotificationCategory> categories;
+    bool operator==(const NotificationSettings&) const = default;
 };
 
 // The one application object: its delegate, windows, state, the alert queue, URL opening

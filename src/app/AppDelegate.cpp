@@ -39,30 +39,23 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application& /*ap
 
 void AppDelegate::registerForNotifications() {
     auto push = kit::PushClient::shared();
-    // The platform asks the push service for a device token once the application registered.
-    push->setTokenRequestHandler([] { ui::Application::shared().registerForRemoteNotifications(); });
-    const unsigned types = kit::PushNotificationTypeBadge | kit::PushNotificationTypeSound |
-                           kit::PushNotificationTypeAlert;
+    const unsigned types = ui::NotificationType::Badge | ui::NotificationType::Sound | ui::NotificationType::Alert;
     if (ui::Device::current().systemVersionNumber() >= 8.0) {
-        kit::PushNotificationAction accept;
+        ui::NotificationAction accept;
         accept.identifier = "action1_identifier";
         accept.title = "Accept";
-        accept.activationMode = kit::PushActionActivationMode::Foreground;
+        accept.foreground = true;
 
-        kit::PushNotificationAction reject;
+        ui::NotificationAction reject;
         reject.identifier = "action2_identifier";
         reject.title = "Reject";
-        reject.activationMode = kit::PushActionActivationMode::Background;
+        reject.foreground = false;
         reject.authenticationRequired = true;
         reject.destructive = true;
 
-        kit::PushNotificationCategory category;
-        category.identifier = "category1";
-        category.actions = {accept, reject};
-
-        kit::PushNotificationSettings settings;
+        ui::NotificationSettings settings;
         settings.types = types;
-        settings.categories = {category};
+        settings.categories = {{"category1", {accept, reject}}};
         push->registerSettings(settings);
     } else {
         push->registerTypes(types);

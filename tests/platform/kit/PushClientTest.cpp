@@ -23,13 +23,11 @@ std::string hex(const std::vector<std::uint8_t>& bytes) {
 }
 
 TEST_F(PushClientTest, RecordsTheLaunchRegistrationWithItsCategory) {
-    int asked = 0;
-    push->setTokenRequestHandler([&] { ++asked; });
-    const kit::PushNotificationSettings settings{
-        kit::PushNotificationTypeBadge | kit::PushNotificationTypeSound | kit::PushNotificationTypeAlert,
+    ui::Application::shared().reset();
+    const ui::NotificationSettings settings{
+        ui::NotificationType::Badge | ui::NotificationType::Sound | ui::NotificationType::Alert,
         {{"category1",
-          {{"action1_identifier", "Accept", kit::PushActionActivationMode::Foreground, false, false},
-           {"action2_identifier", "Reject", kit::PushActionActivationMode::Background, true, true}}}}};
+          {{"action1_identifier", "Accept", true, false, false}, {"action2_identifier", "Reject", false, true, true}}}}};
 
     base::LogCapture log;
     push->start("app-key-1", {{"launch", 1}});
@@ -43,7 +41,8 @@ TEST_F(PushClientTest, RecordsTheLaunchRegistrationWithItsCategory) {
     EXPECT_EQ(*push->settings(), settings);
     EXPECT_FALSE(push->registeredTypes());
     EXPECT_EQ(push->tokenRequests(), 1);
-    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(ui::Application::shared().userNotificationSettings(), settings) << "registered with the platform";
+    EXPECT_TRUE(ui::Application::shared().isRegisteredForRemoteNotifications());
     EXPECT_TRUE(push->logEnabled());
     EXPECT_TRUE(log.contains("push: start with app key \"app-key-1\""));
     EXPECT_TRUE(log.contains(
@@ -51,8 +50,9 @@ TEST_F(PushClientTest, RecordsTheLaunchRegistrationWithItsCategory) {
 }
 
 TEST_F(PushClientTest, OlderSystemsRegisterTypesOnly) {
-    push->registerTypes(kit::PushNotificationTypeBadge | kit::PushNotificationTypeAlert);
-    EXPECT_EQ(push->registeredTypes(), kit::PushNotificationTypeBadge | kit::PushNotificationTypeAlert);
+    push->registerTypes(ui::NotificationType::Badge | ui::NotificationType::Alert);
+    EXPECT_EQ(push->registeredTypes(), ui::NotificationType::Badge | ui::NotificationType::Alert);
+    EXPECT_EQ(ui::Application::shared().remoteNotificationTypes(), ui::NotificationType::Badge | ui::NotificationType::Alert);
     EXPECT_FALSE(push->settings());
     EXPECT_EQ(push->tokenRequests(), 1);
 }

@@ -123,20 +123,21 @@ TEST_F(StartUp, RegistersForNotificationsByTheSystemVersion) {
     ASSERT_TRUE(push->settings().has_value());
     const auto& settings = *push->settings();
     EXPECT_EQ(settings.types,
-              kit::PushNotificationTypeBadge | kit::PushNotificationTypeSound | kit::PushNotificationTypeAlert);
+              ui::NotificationType::Badge | ui::NotificationType::Sound | ui::NotificationType::Alert);
     ASSERT_EQ(settings.categories.size(), 1u);
     const auto& category = settings.categories[0];
     EXPECT_EQ(category.identifier, "category1");
     ASSERT_EQ(category.actions.size(), 2u);
     EXPECT_EQ(category.actions[0].identifier, "action1_identifier");
     EXPECT_EQ(category.actions[0].title, "Accept");
-    EXPECT_EQ(category.actions[0].activationMode, kit::PushActionActivationMode::Foreground);
+    EXPECT_TRUE(category.actions[0].foreground);
     EXPECT_EQ(category.actions[1].identifier, "action2_identifier");
     EXPECT_EQ(category.actions[1].title, "Reject");
-    EXPECT_EQ(category.actions[1].activationMode, kit::PushActionActivationMode::Background);
+    EXPECT_FALSE(category.actions[1].foreground);
     EXPECT_TRUE(category.actions[1].authenticationRequired);
     EXPECT_TRUE(category.actions[1].destructive);
     EXPECT_TRUE(ui::Application::shared().isRegisteredForRemoteNotifications());
+    EXPECT_EQ(ui::Application::shared().userNotificationSettings(), settings);
 
     TearDown();
     SetUp();
@@ -145,7 +146,7 @@ TEST_F(StartUp, RegistersForNotificationsByTheSystemVersion) {
     push = kit::PushClient::shared();
     EXPECT_FALSE(push->settings().has_value()) << "no category before 8.0";
     EXPECT_EQ(push->registeredTypes(),
-              kit::PushNotificationTypeBadge | kit::PushNotificationTypeSound | kit::PushNotificationTypeAlert);
+              ui::NotificationType::Badge | ui::NotificationType::Sound | ui::NotificationType::Alert);
 }
 
 TEST_F(StartUp, TheDeviceTokenBecomesLowerCaseHexForTheSignIn) {
