@@ -62,7 +62,6 @@ void ProgressHUD::hide(bool animated) {
         if (!self || self->generation_ != generation) return;
         self->setHidden(true);
         self->indicator_->stopAnimating();
-        if (auto d = self->delegate_.lock()) d->hudWasHidden(self.get());
     };
     if (animated) {
         ui::View::animateWithDuration(kFade, [this] { setAlpha(0); }, finish);

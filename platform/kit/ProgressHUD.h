@@ -10,15 +10,6 @@ class ActivityIndicatorView;
 
 namespace kit {
 
-class ProgressHUD;
-
-// Told when an overlay has finished hiding.
-class ProgressHUDDelegate {
-public:
-    virtual ~ProgressHUDDelegate() = default;
-    virtual void hudWasHidden(ProgressHUD* hud) = 0;
-};
-
 // A progress overlay without text: a dark rounded square with a spinning indicator in the
 // middle of the view it covers. It takes no touches, so the screen beneath stays usable.
 // Shown and hidden with a short fade; after hiding it stays in its view for the next show.
@@ -33,8 +24,6 @@ public:
     void hide(bool animated);
     bool isShowing() const { return showing_; }
 
-    void setDelegate(std::weak_ptr<ProgressHUDDelegate> delegate) { delegate_ = std::move(delegate); }
-
     void layoutSubviews() override;
     void draw(gfx::Canvas& canvas) override;
 
@@ -42,7 +31,6 @@ public:
 
 private:
     std::shared_ptr<ui::ActivityIndicatorView> indicator_;
-    std::weak_ptr<ProgressHUDDelegate> delegate_;
     bool showing_ = false;
     unsigned generation_ = 0;  // a hide that a later show overtook does not finish
 };

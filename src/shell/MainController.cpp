@@ -80,22 +80,30 @@ void MainController::dockItemSelectedFromTo(Dock* dock, int from, int to) {
 
 double MainController::extraHeight() const { return isIOS6() ? 50 : 30; }
 
+gfx::Rect MainController::dockFrame(bool pushed) {
+    if (pushed) {
+        // Below the screen's bottom edge, keeping the dock's size.
+        const gfx::Rect current = _dock->frame();
+        const double appHeight = ui::Screen::mainScreen().applicationFrame().height();
+        return {0, appHeight + current.height(), current.width(), current.height()};
+    }
+    const gfx::Rect own = view()->frame();
+    return {0, own.height() - Dock::kHeight, own.width(), Dock::kHeight};
+}
+
+gfx::Rect MainController::navigationFrame(ui::NavigationController& navigation, bool pushed) {
+    gfx::Rect frame = navigation.view()->frame();
+    const double appHeight = ui::Screen::mainScreen().applicationFrame().height();
+    frame.size.height = pushed ? appHeight + extraHeight() : appHeight - extraHeight();
+    return frame;
+}
+
 void MainController::placeDockFor(ui::NavigationController& navigation) {
     const auto& stack = navigation.viewControllers();
-    if (stack.empty()) return;
-    const auto& top = stack.back();
-    if (top->hidesBottomBarWhenPushed()) return;
-    const double appHeight = ui::Screen::mainScreen().applicationFrame().height();
-    const gfx::Rect own = view()->frame();
-    gfx::Rect nav = navigation.view()->frame();
-    if (top != stack.front()) {
-        nav.size.height = appHeight + extraHeight();
-        _dock->setFrame({0, appHeight + _dock->frame().height(), _dock->frame().width(), _dock->frame().height()});
-    } else {
-        nav.size.height = appHeight - extraHeight();
-        _dock->setFrame({0, own.height() - Dock::kHeight, own.width(), Dock::kHeight});
-    }
-    navigation.view()->setFrame(nav);
+    if (stack.empty() || stack.back()->hidesBottomBarWhenPushed()) return;
+    const bool pushed = stack.back() != stack.front();
+    _dock->setFrame(dockFrame(pushed));
+    navigation.view()->setFrame(navigationFrame(navigation, pushed));
 }
 
 void MainController::navigationControllerWillShowViewController(ui::NavigationController* navigationController,
@@ -103,17 +111,15 @@ void MainController::navigationControllerWillShowViewController(ui::NavigationCo
                                                                 bool /*animated*/) {
     if (!navigationController || !viewController || viewController->hidesBottomBarWhenPushed()) return;
     const auto& stack = navigationController->viewControllers();
-    const bool isRoot = !stack.empty() && stack.front().get() == viewController;
-    const double appHeight = ui::Screen::mainScreen().applicationFrame().height();
+    const bool pushed = stack.empty() || stack.front().get() != viewController;
+    auto dock = _dock;
+    const gfx::Rect dockTarget = dockFrame(pushed);
     auto navView = navigationController->view();
-    if (!isRoot) {
-        const gfx::Rect dockFrame = _dock->frame();
-        gfx::Rect navFrame = navView->frame();
-        navFrame.size.height = appHeight + extraHeight();
-        auto dock = _dock;
-        ui::View::animateWithDuration(kDockSlide, [dock, dockFrame, navView, navFrame, appHeight] {
-            dock->setFrame({0, appHeight + dockFrame.height(), dockFrame.width(), dockFrame.height()});
-            navView->setFrame(navFrame);
+    const gfx::Rect navTarget = navigationFrame(*navigationController, pushed);
+    if (pushed) {
+        ui::View::animateWithDuration(kDockSlide, [dock, dockTarget, navView, navTarget] {
+            dock->setFrame(dockTarget);
+            navView->setFrame(navTarget);
         });
         auto item = viewController->navigationItem();
         if (!item->hidesBackButton()) {
@@ -121,14 +127,9 @@ void MainController::navigationControllerWillShowViewController(ui::NavigationCo
                 BarButtonItemWend::itemWithIcon("ico_back.png", "", ui::TargetAction::member(this, &MainController::back)));
         }
     } else {
-        gfx::Rect navFrame = navView->frame();
-        navFrame.size.height = appHeight - extraHeight();
-        navView->setFrame(navFrame);
-        const gfx::Rect own = view()->frame();
-        auto dock = _dock;
-        ui::View::animateWithDuration(kDockSlide, [dock, own] {
-            dock->setFrame({0, own.height() - Dock::kHeight, own.width(), Dock::kHeight});
-        });
+        // Back at the root the tab's view takes its height at once; the dock slides in.
+        navView->setFrame(navTarget);
+        ui::View::animateWithDuration(kDockSlide, [dock, dockTarget] { dock->setFrame(dockTarget); });
     }
 }
 

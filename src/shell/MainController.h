@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Clock.h"
+#include "gfx/Geometry.h"
 #include "shell/DockController.h"
 #include "ui/NavigationControllerDelegate.h"
 
@@ -29,4 +30,7 @@ private:
     // The dock and the navigation view as the tab's own stack wants them, without animation.
     void placeDockFor(ui::NavigationController& navigation);
     double extraHeight() const;
+    // Where the dock and a tab's navigation view go while the tab shows a pushed screen or its root.
+    gfx::Rect dockFrame(bool pushed);
+    gfx::Rect navigationFrame(ui::NavigationController& navigation, bool pushed);
 };

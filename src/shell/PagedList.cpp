@@ -3,7 +3,6 @@
 #include "base/JsonRead.h"
 #include "base/Text.h"
 #include "core/MyTool.h"
-#include "kit/ProgressHUD.h"
 #include "kit/RefreshFooter.h"
 #include "kit/RefreshHeader.h"
 #include "shell/ScreenController.h"
@@ -41,7 +40,6 @@ void PagedList::footerRereshing() {
 }
 
 void PagedList::loadNetData(std::int32_t page) {
-    if (config_.showHUD) screen_.showHUD();
     RequestParams params;
     if (config_.request) config_.request(params);
     params["page"] = base::format("%d", page);

@@ -28,8 +28,6 @@ public:
         // Turns the rows into the screen's models: replacing the list when `firstPage`,
         // else appending; then the screen reloads its table.
         std::function<void(const nlohmann::json& rows, bool firstPage)> takeRows;
-        // Screens that show their progress overlay for every page.
-        bool showHUD = false;
     };
 
     // `screen` owns this list, `table` and `client` (whose delegate is the screen).

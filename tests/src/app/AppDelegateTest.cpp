@@ -24,6 +24,9 @@ protected:
 };
 
 TEST_F(StartUp, BuildsTheShellAndAsksForAnUpgradeOncePerLaunch) {
+    // A reply that takes a moment, so the launch sees its check under way.
+    server.replyRaw("biz_version", "",
+                    support::Response::slow(300ms, json{{"ctl", "biz_version"}, {"has_upgrade", 0}}));
     launch();
     auto window = appDelegate()->window;
     ASSERT_TRUE(window);

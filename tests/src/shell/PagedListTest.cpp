@@ -45,8 +45,7 @@ public:
                                                                  if (firstPage) dealsList.clear();
                                                                  dealsList.insert(dealsList.end(), models.begin(),
                                                                                   models.end());
-                                                             },
-                                                             false});
+                                                             }});
         list->setupRefresh();
     }
     void requestDone(const json* reply, const HttpError*) override { list->handleReply(reply); }
