@@ -6,6 +6,8 @@
 #include <variant>
 #include <vector>
 
+#include "DemoCrypto.h"
+
 namespace demo {
 
 // What the upgrade check ("biz_version") answers.
@@ -25,6 +27,8 @@ struct DemoOptions {
     bool accountGiven = false;
     UpgradeMode upgrade = UpgradeMode::None;
     bool help = false;
+    // PBKDF2 rounds for passwords set by this server (no flag; the tests lower it).
+    int passwordIterations = DemoCrypto::kPasswordIterations;
 
     // $XDG_DATA_HOME/merchant-demo-server/demo.db, or ~/.local/share/... when unset.
     static std::filesystem::path defaultDatabasePath();

@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "DemoImages.h"
 #include "base/Log.h"
 
 namespace demo {
@@ -62,6 +63,8 @@ DemoServer::DemoServer(DemoService& service) : impl_(std::make_unique<Impl>(serv
     http.set_read_timeout(5, 0);
     http.set_write_timeout(5, 0);
     http.set_keep_alive_timeout(1);
+    // Every reply is fresh: a reload that repeats a request byte for byte must see today's data.
+    http.set_default_headers({{"Cache-Control", "no-store"}});
     // httplib's default shares the port (SO_REUSEPORT), so a second server on the same
     // port would silently take half the requests. Only reuse an address in TIME_WAIT.
     http.set_socket_options([](socket_t sock) {
@@ -74,6 +77,18 @@ DemoServer::DemoServer(DemoService& service) : impl_(std::make_unique<Impl>(serv
             impl_->service.handle(request.body, request.get_header_value("Content-Type"));
         logRequest(request, response);
         write(out, response);
+    });
+    // The pictures that replies link to. The name is looked up, never used as a path.
+    http.Get("/images/(.*)", [](const httplib::Request& request, httplib::Response& out) {
+        const auto image = DemoImages::find(request.matches[1].str());
+        if (!image) {
+            base::logInfo("demo-server: GET image -> 404");
+            out.status = 404;
+            out.set_content("no such picture\n", "text/plain; charset=utf-8");
+            return;
+        }
+        base::logInfo("demo-server: GET image -> 200");
+        out.set_content(image->bytes.data(), image->bytes.size(), std::string(image->contentType));
     });
     // A browser opening the server (or the upgrade link) gets a short note.
     http.Get(".*", [](const httplib::Request&, httplib::Response& out) {

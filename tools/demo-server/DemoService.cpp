@@ -1,9 +1,13 @@
 #include "DemoService.h"
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <ctime>
 #include <exception>
 
-#include "AccountModule.h"
-#include "VerifyModule.h"
+#include "DemoModules.h"
+#include "DemoSchema.h"
+#include "account/AccountStore.h"
 #include "base/Log.h"
 #include "base/Text.h"
 #include "net/FormEncoding.h"
@@ -21,12 +25,27 @@ bool isFormContentType(std::string_view contentType) {
     return type.empty() || type == net::kFormContentType;
 }
 
+std::int64_t systemNow() {
+    return static_cast<std::int64_t>(std::time(nullptr));
+}
+
 }  // namespace
 
-DemoService::DemoService(DemoStore& store, DemoOptions options)
-    : store_(store), options_(std::move(options)) {
-    AccountModule::addRoutes(router_);
-    VerifyModule::addRoutes(router_);
+DemoService::DemoService(DemoDatabase& db, DemoOptions options)
+    : DemoService(db, std::move(options), demoModules()) {}
+
+DemoService::DemoService(DemoDatabase& db, DemoOptions options,
+                         std::vector<std::unique_ptr<DemoModule>> modules)
+    : db_(db), options_(std::move(options)), modules_(std::move(modules)), clock_(systemNow) {
+    {
+        DemoDatabase::Connection connection = db_.connect();
+        DemoSchema::install(*connection, modules_, DemoSeed{options_, clock_()});
+        if (options_.accountGiven) {
+            AccountStore(*connection)
+                .setAccountPassword(options_.account, options_.password, options_.passwordIterations);
+        }
+    }
+    for (const auto& module : modules_) module->addRoutes(router_);
 }
 
 DemoService::Response DemoService::error(int httpStatus, const std::string& info) {
@@ -51,11 +70,12 @@ DemoService::Response DemoService::handle(std::string_view body, std::string_vie
         return response;
     }
 
-    std::lock_guard lock(mutex_);
     try {
-        DemoContext context{store_, request, options_, port_.load(), std::nullopt};
-        context.accountId = store_.sessionAccount(request.text("sess_id"), request.text("biz_uname"),
-                                                  request.text("biz_upwd"));
+        DemoDatabase::Connection connection = db_.connect();
+        DemoContext context{*connection, request, options_, clock_(), port_.load(), std::nullopt};
+        context.accountId =
+            AccountStore(*connection)
+                .sessionAccount(request.text("sess_id"), request.text("biz_uname"), request.text("biz_upwd"));
         response.body["biz_user_status"] = context.accountId ? 1 : 0;
 
         const DemoRouter::Route* route = router_.find(ctl, act);

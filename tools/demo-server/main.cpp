@@ -6,14 +6,15 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "DemoDatabase.h"
 #include "DemoOptions.h"
 #include "DemoServer.h"
 #include "DemoService.h"
-#include "DemoStore.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -36,21 +37,21 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    std::unique_ptr<demo::DemoStore> store;
+    std::unique_ptr<demo::DemoDatabase> db;
+    std::unique_ptr<demo::DemoService> service;
     try {
         std::error_code ignored;
         if (options.db.has_parent_path())
             std::filesystem::create_directories(options.db.parent_path(), ignored);
-        store = std::make_unique<demo::DemoStore>(options.db);
-        store->prepare(options.account, options.password, options.accountGiven);
+        db = std::make_unique<demo::DemoDatabase>(options.db);
+        service = std::make_unique<demo::DemoService>(*db, options);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "merchant-demo-server: cannot use the database %s: %s\n", options.db.c_str(),
                      e.what());
         return 1;
     }
 
-    demo::DemoService service(*store, options);
-    demo::DemoServer server(service);
+    demo::DemoServer server(*service);
     if (!server.start(options.port)) {
         std::fprintf(stderr, "merchant-demo-server: cannot listen on 127.0.0.1:%d\n", options.port);
         return 1;

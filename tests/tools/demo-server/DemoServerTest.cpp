@@ -1,174 +1,17 @@
-#include "DemoServer.h"
-
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <unistd.h>
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <atomic>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <memory>
-#include <string>
 #include <thread>
-#include <vector>
 
-#include "DemoService.h"
-#include "DemoStore.h"
+#include "DemoServerFixture.h"
 #include "base/Log.h"
-#include "net/FormEncoding.h"
-
-namespace fs = std::filesystem;
-using nlohmann::json;
 
 namespace {
 
-// The sample data every test starts from (see README.md).
-constexpr const char* kThreeLeft = "111122223333";     // 双人超值套餐, all stores, 3 uses
-constexpr const char* kOneLeft = "444455556666";       // 四人欢聚套餐, 101 and 102, 1 of 2 left
-constexpr const char* kUsedUp = "777788889999";        // 双人超值套餐, used up
-constexpr const char* kOnlyBinjiang = "121212121212";  // 滨江店下午茶, store 103 only, 2 uses
-constexpr const char* kYouhuiFree = "222200000001";
-constexpr const char* kYouhuiUsed = "222200000002";
-constexpr const char* kYouhuiRenmin = "222200000003";  // store 102 only
-constexpr const char* kEventFree = "333300000001";     // store 101
-constexpr const char* kEventUsed = "333300000002";
-constexpr const char* kEventBinjiang = "333300000003";  // store 103 only
-
-struct Reply {
-    int http = 0;
-    json body;
-};
-
-// A demo server on a free port of 127.0.0.1 over a SQLite file in a fresh folder, and a
-// client that talks to it as the application does.
-class DemoServerTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/demo-server-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        options_.db = dir_ / "demo.db";
-        start();
-    }
-
-    void TearDown() override {
-        stop();
-        fs::remove_all(dir_);
-    }
-
-    void start() {
-        store_ = std::make_unique<demo::DemoStore>(options_.db);
-        store_->prepare(options_.account, options_.password, options_.accountGiven);
-        service_ = std::make_unique<demo::DemoService>(*store_, options_);
-        server_ = std::make_unique<demo::DemoServer>(*service_);
-        ASSERT_TRUE(server_->start(0));
-        ASSERT_GT(server_->port(), 0);
-    }
-
-    void stop() {
-        server_.reset();
-        service_.reset();
-        store_.reset();
-    }
-
-    void restart() {
-        stop();
-        start();
-    }
-
-    Reply postBody(const std::string& body, const std::string& contentType = net::kFormContentType,
-                   const std::string& path = "/biz/index.php") {
-        httplib::Client client("127.0.0.1", server_->port());
-        client.set_connection_timeout(5, 0);
-        client.set_read_timeout(10, 0);
-        auto result = client.Post(path.c_str(), body, contentType.c_str());
-        if (!result) {
-            ADD_FAILURE() << "no reply: " << httplib::to_string(result.error());
-            return {};
-        }
-        Reply reply{result->status, json::parse(result->body, nullptr, false)};
-        EXPECT_TRUE(reply.body.is_object()) << result->body;
-        return reply;
-    }
-
-    // Posts a request with the keys the application's request client adds to each one.
-    json post(net::Form form) {
-        form["dev_type"] = std::string("ios");
-        form["r_type"] = std::string("1");
-        form["sess_id"] = sessId_;
-        form["biz_uname"] = uname_;
-        form["biz_upwd"] = upwd_;
-        const Reply reply = postBody(net::encodeForm(form));
-        EXPECT_EQ(reply.http, 200);
-        return reply.body;
-    }
-
-    json signIn(const std::string& name = "demo", const std::string& password = "demo1234") {
-        json reply = post({{"ctl", "biz_user"},
-                           {"act", "dologin"},
-                           {"account_name", name},
-                           {"account_password", password},
-                           {"device_token", std::string()}});
-        if (reply.value("status", 0) == 1) {
-            sessId_ = reply.value("sess_id", "");
-            uname_ = reply["account_info"].value("account_name", "");
-            upwd_ = reply["account_info"].value("account_password", "");
-        }
-        return reply;
-    }
-
-    json storeList(const std::string& ctl) { return post({{"ctl", ctl}}); }
-
-    json check(const std::string& ctl, const std::string& code, const std::string& location = "101") {
-        const auto& [act, key] = checkActs().at(ctl);
-        return post({{"ctl", ctl}, {"act", act}, {"location_id", location}, {key, code}});
-    }
-
-    json useCoupon(const std::string& code, const std::string& count, const std::string& location = "101") {
-        return post({{"ctl", "biz_dealv"},
-                     {"act", "use_coupon"},
-                     {"location_id", location},
-                     {"coupon_use_count", count},
-                     {"coupon_pwd", code}});
-    }
-
-    int usesLeft(const std::string& code) {
-        json reply = check("biz_dealv", code, "103");
-        return reply.value("status", 0) == 1 ? reply["data"].value("count", -1) : 0;
-    }
-
-    static const std::map<std::string, std::pair<std::string, std::string>>& checkActs() {
-        static const std::map<std::string, std::pair<std::string, std::string>> acts = {
-            {"biz_dealv", {"check_coupon", "coupon_pwd"}},
-            {"biz_youhuiv", {"check_youhui", "youhui_sn"}},
-            {"biz_eventv", {"check_event", "event_sn"}},
-        };
-        return acts;
-    }
-
-    std::string fileBytes() const {
-        std::string bytes;
-        for (const char* suffix : {"", "-journal", "-wal"}) {
-            std::ifstream in(options_.db.string() + suffix, std::ios::binary);
-            bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
-        return bytes;
-    }
-
-    fs::path dir_;
-    demo::DemoOptions options_;
-    std::unique_ptr<demo::DemoStore> store_;
-    std::unique_ptr<demo::DemoService> service_;
-    std::unique_ptr<demo::DemoServer> server_;
-    std::string sessId_, uname_, upwd_;
-};
-
-bool contains(const json& reply, const std::string& key, const std::string& text) {
-    return reply.value(key, "").find(text) != std::string::npos;
-}
+using namespace demo_test;
 
 TEST_F(DemoServerTest, UpgradeCheckAnswersAsTheUpgradeFlagSays) {
     struct Case {
@@ -541,7 +384,8 @@ TEST_F(DemoServerTest, TheDatabaseHoldsNoPlainSecrets) {
     ASSERT_TRUE(row.executeStep());
     EXPECT_EQ(row.getColumn(0).getInt(), 16);
     EXPECT_EQ(row.getColumn(1).getInt(), 32);
-    EXPECT_GE(row.getColumn(2).getInt(), 100000);
+    EXPECT_EQ(row.getColumn(2).getInt(), kTestIterations);
+    EXPECT_GE(demo::DemoOptions{}.passwordIterations, 100000);
     start();
 }
 
@@ -604,23 +448,20 @@ TEST_F(DemoServerTest, TheLogNamesEachCallButNoSecret) {
     }
 }
 
-TEST(DemoStore, RefusesFilesThatAreNotItsOwn) {
+TEST(DemoDatabase, RefusesFilesThatAreNotItsOwn) {
     char pattern[] = "/tmp/demo-store-test-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     const fs::path dir = pattern;
     std::ofstream(dir / "text.db") << "not a database at all, just some text that is long enough\n";
-    EXPECT_THROW(
-        {
-            demo::DemoStore store(dir / "text.db");
-            store.prepare("demo", "demo1234", false);
-        },
-        SQLite::Exception);
+    EXPECT_THROW(demo::DemoDatabase(dir / "text.db"), SQLite::Exception);
     {
         SQLite::Database other((dir / "other.db").string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         other.exec("CREATE TABLE sys_conf (id INTEGER PRIMARY KEY, name TEXT, val TEXT)");
     }
-    demo::DemoStore store(dir / "other.db");
-    EXPECT_THROW(store.prepare("demo", "demo1234", false), SQLite::Exception);
+    demo::DemoDatabase db(dir / "other.db");
+    EXPECT_THROW(demo::DemoService(db, demo::DemoOptions{}), SQLite::Exception);
+    SQLite::Database other((dir / "other.db").string(), SQLite::OPEN_READONLY);
+    EXPECT_FALSE(other.tableExists("module_versions"));
     fs::remove_all(dir);
 }
 

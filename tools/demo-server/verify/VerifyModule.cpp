@@ -4,6 +4,9 @@
 #include <string>
 #include <variant>
 
+#include "VerifyStore.h"
+#include "shop/ShopStore.h"
+
 namespace demo {
 
 namespace {
@@ -69,7 +72,7 @@ void refuse(nlohmann::json& reply, const std::string& info) {
 // A code the request names, found at one of the account's stores and still usable there.
 struct Target {
     std::int64_t locationId = 0;
-    DemoStore::Code code;
+    VerifyStore::Code code;
 };
 
 // The store and code of a check or use, or the refusal to answer.
@@ -77,20 +80,21 @@ std::variant<Target, std::string> resolve(DemoContext& context, const Kind& kind
     const DemoRequest& request = context.request;
     if (request.text("location_id").empty()) return std::string("请选择门店");
     const auto locationId = request.number("location_id");
-    if (!locationId || !context.store.location(*context.accountId, *locationId))
+    if (!locationId || !ShopStore(context.db).location(*context.accountId, *locationId))
         return std::string("门店不存在");
     const std::string text = request.text(kind.codeKey);
     if (text.empty()) return std::string("请输入验证密码");
-    const auto code = context.store.findCode(*context.accountId, kind.kind, text);
+    VerifyStore codes(context.db);
+    const auto code = codes.findCode(*context.accountId, kind.kind, text);
     if (!code) return std::string(kind.unknown);
     if (code->usesLeft < 1) return kind.usedUp + localTime(code->lastUsedAt);
-    if (!context.store.offerValidAt(code->offerId, *locationId)) return std::string(kind.elsewhere);
+    if (!codes.offerValidAt(code->offerId, *locationId)) return std::string(kind.elsewhere);
     return Target{*locationId, *code};
 }
 
 void storeList(DemoContext& context, nlohmann::json& reply) {
     nlohmann::json list = nlohmann::json::array();
-    for (const auto& location : context.store.locations(*context.accountId)) {
+    for (const auto& location : ShopStore(context.db).locations(*context.accountId)) {
         list.push_back({{"id", location.id}, {"name", location.name}});
     }
     reply["is_auth"] = 1;
@@ -125,7 +129,8 @@ void use(const Kind& kind, DemoContext& context, nlohmann::json& reply) {
         }
         count = static_cast<int>(*asked);
     }
-    const auto left = context.store.recordUse(target.code.id, target.locationId, count);
+    const auto left =
+        VerifyStore(context.db).recordUse(target.code.id, target.locationId, count, context.now);
     if (!left) return refuse(reply, "剩余次数已变化，请重新验证");
     reply["status"] = 1;
     if (kind.kind == CodeKind::Deal) {

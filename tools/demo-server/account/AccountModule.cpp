@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "AccountStore.h"
+#include "shop/ShopStore.h"
+
 namespace demo {
 
 namespace {
@@ -13,25 +16,27 @@ void version(DemoContext& context, nlohmann::json& reply) {
     }
     reply["has_upgrade"] = 1;
     reply["ios_upgrade"] = "2.0.0：扫码验证更快，新增活动报名验证记录";
-    reply["ios_down_url"] = "http://127.0.0.1:" + std::to_string(context.port) + "/download";
+    reply["ios_down_url"] = context.url("/download");
     reply["forced_upgrade"] = context.options.upgrade == UpgradeMode::Forced ? 1 : 0;
 }
 
 void shopTelephone(DemoContext& context, nlohmann::json& reply) {
-    reply["shop_tel"] = context.store.setting("shop_tel");
+    reply["shop_tel"] = ShopStore(context.db).setting("shop_tel");
 }
 
 void signIn(DemoContext& context, nlohmann::json& reply) {
     const std::string name = context.request.text("account_name");
     const std::string password = context.request.text("account_password");
     const auto accountId =
-        name.empty() || password.empty() ? std::nullopt : context.store.checkPassword(name, password);
+        name.empty() || password.empty()
+            ? std::nullopt
+            : ShopStore(context.db).checkPassword(name, password, context.options.passwordIterations);
     if (!accountId) {
         reply["status"] = 0;
         reply["info"] = "账号或密码错误";
         return;
     }
-    const DemoStore::Session session = context.store.createSession(*accountId);
+    const AccountStore::Session session = AccountStore(context.db).createSession(*accountId, context.now);
     reply["status"] = 1;
     reply["info"] = "登录成功";
     // The application keeps account_password and sends it back as biz_upwd: it is the
@@ -44,7 +49,7 @@ void signIn(DemoContext& context, nlohmann::json& reply) {
 void signOut(DemoContext& context, nlohmann::json& reply) {
     // Ending a session that is already gone succeeds too, so the application can always
     // sign out (for example after the demo database was replaced).
-    context.store.endSession(context.request.text("sess_id"), context.request.text("biz_uname"));
+    AccountStore(context.db).endSession(context.request.text("sess_id"), context.request.text("biz_uname"));
     reply["status"] = 1;
     reply["info"] = "退出成功";
     reply["biz_user_status"] = 0;

@@ -1,0 +1,17 @@
+#include "DemoModules.h"
+
+#include "account/AccountModule.h"
+#include "shop/ShopModule.h"
+#include "verify/VerifyModule.h"
+
+namespace demo {
+
+std::vector<std::unique_ptr<DemoModule>> demoModules() {
+    std::vector<std::unique_ptr<DemoModule>> modules;
+    modules.push_back(std::make_unique<ShopModule>());
+    modules.push_back(std::make_unique<AccountModule>());
+    modules.push_back(std::make_unique<VerifyModule>());
+    return modules;
+}
+
+}  // namespace demo

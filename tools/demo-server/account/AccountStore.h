@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace SQLite {
+class Database;
+}
+
+namespace demo {
+
+// The sessions of the merchant accounts, kept only as SHA-256 hashes of their two
+// secrets, and the start-up's password reset. Works on one request's connection.
+class AccountStore {
+public:
+    struct Session {
+        std::string sessId;      // the session id handed to the application
+        std::string credential;  // the opaque account credential it sends back as biz_upwd
+    };
+
+    explicit AccountStore(SQLite::Database& db) : db_(db) {}
+
+    // A new session of the account.
+    Session createSession(std::int64_t accountId, std::int64_t now);
+    // The account id when `sessId` names a live session of the account called
+    // `account` and `credential` is that session's credential.
+    std::optional<std::int64_t> sessionAccount(const std::string& sessId, const std::string& account,
+                                               const std::string& credential);
+    // Ends the session named by `sessId` when it belongs to the account called `account`.
+    void endSession(const std::string& sessId, const std::string& account);
+
+    // Sets the account's password, adding the account to the first shop of the file when
+    // it is not there yet. A changed password ends the account's sessions; the same
+    // password again keeps them.
+    void setAccountPassword(const std::string& account, const std::string& password, int iterations);
+
+private:
+    SQLite::Database& db_;
+};
+
+}  // namespace demo
