@@ -6,6 +6,8 @@
 #include "ui/ClassRegistry.h"
 #include "verify/StoresCell.h"
 #include "verify/VerifysController.h"
+#include "withdraw/AddBankController.h"
+#include "withdraw/WthdrawalController.h"
 
 void registerApplicationClasses() {
     static bool done = false;
@@ -17,4 +19,6 @@ void registerApplicationClasses() {
     MoreSettingController::registerClass();
     VerifysController::registerClass();
     StoresCell::registerClass();
+    WthdrawalController::registerClass();
+    AddBankController::registerClass();
 }

@@ -5,6 +5,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -98,6 +99,17 @@ protected:
     void settle() {
         driver.runUntil([] { return net::HttpClient::shared().pendingCount() == 0; });
         driver.runUntilIdle();
+    }
+
+    // Where the pictures of screens go: $SCREENS_DIR, else "screens" beside the test
+    // executable (the build folder).
+    static std::filesystem::path screensFolder() {
+        if (const char* dir = std::getenv("SCREENS_DIR"); dir && *dir) return dir;
+        return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "screens";
+    }
+    void savePicture(const std::string& name) {
+        std::filesystem::create_directories(screensFolder());
+        EXPECT_TRUE(driver.savePng(screensFolder() / name));
     }
 
     base::LogCapture log;

@@ -360,6 +360,14 @@ std::vector<ImageEntry> catalogue() {
                         cairo_fill(cr);
                     },
                     kWhite, true);
+
+    // Withdrawals: the text-message code key, usable, pressed and counting down.
+    add("sms_btn_normal", 93, 30, [](cairo_t* cr) { fillRoundedRect(cr, 0, 0, 93, 30, 4, kBarOrange); },
+                    kWhite);
+    add("sms_btn_pressed", 93, 30,
+                    [](cairo_t* cr) { fillRoundedRect(cr, 0, 0, 93, 30, 4, rgb255(214, 86, 0)); }, kWhite);
+    add("sms_btn_disabled", 93, 30,
+                    [](cairo_t* cr) { fillRoundedRect(cr, 0, 0, 93, 30, 4, grey(0.72)); }, kWhite);
     return list;
 }
 

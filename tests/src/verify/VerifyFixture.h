@@ -132,16 +132,5 @@ protected:
         return hud && hud->isShowing();
     }
 
-    // Where the pictures of the screen go: $VERIFY_SCREENS_DIR, else "screens" beside the
-    // test executable (the build folder).
-    static std::filesystem::path screensFolder() {
-        if (const char* dir = std::getenv("VERIFY_SCREENS_DIR"); dir && *dir) return dir;
-        return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "screens";
-    }
-    void savePicture(const std::string& name) {
-        std::filesystem::create_directories(screensFolder());
-        EXPECT_TRUE(driver.savePng(screensFolder() / name));
-    }
-
     DemoShop shop;
 };

@@ -1,0 +1,107 @@
+#include "withdraw/WthdrawalController.h"
+
+#include "base/JsonRead.h"
+#include "core/NetHttpManager.h"
+#include "core/VelnorMessage.h"
+#include "ui/Button.h"
+#include "ui/ClassRegistry.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/TextField.h"
+#include "withdraw/FieldText.h"
+#include "withdraw/MoneyText.h"
+#include "withdraw/SmsCountdown.h"
+
+namespace {
+
+constexpr const char* kSubmitAct = "do_submit";
+
+}  // namespace
+
+void WthdrawalController::registerClass() {
+    auto& r = ui::ClassRegistry::shared();
+    r.registerClass<WthdrawalController>("WthdrawalController", "ViewController");
+    r.registerOutlet("WthdrawalController", "moneyLable", &WthdrawalController::moneyLable);
+    r.registerOutlet("WthdrawalController", "moneylb", &WthdrawalController::moneylb);
+    r.registerOutlet("WthdrawalController", "admine", &WthdrawalController::admine);
+    r.registerOutlet("WthdrawalController", "admineText", &WthdrawalController::admineText);
+    r.registerOutlet("WthdrawalController", "sendyzm", &WthdrawalController::sendyzm);
+    r.registerAction("WthdrawalController", "wthdrawalAction", &WthdrawalController::wthdrawalAction);
+    r.registerAction("WthdrawalController", "sendMessageAction", &WthdrawalController::sendMessageAction);
+}
+
+WthdrawalController::WthdrawalController() = default;
+WthdrawalController::~WthdrawalController() = default;
+
+void WthdrawalController::viewDidLoad() {
+    ScreenController::viewDidLoad();
+    applyStandardBarStyle();
+    setTitle(name_);
+    if (auto label = moneyLable.lock()) label->setAttributedText(moneyText(money_));
+    _netHttp = std::make_shared<NetHttpManager>();
+    countdown_ = std::make_shared<SmsCountdown>(sendyzm);
+    auto field = admine.lock();
+    auto caption = admineText.lock();
+    if (isPasswordMode()) {
+        if (caption) caption->setText("密码:");
+        if (auto key = sendyzm.lock()) key->setHidden(true);
+        if (field) {
+            field->setPlaceholder("请输入密码");
+            field->setSecureTextEntry(true);
+        }
+    } else {
+        if (caption) caption->setText("验证码:");
+        if (field) field->setPlaceholder("请输入验证码");
+    }
+}
+
+void WthdrawalController::wthdrawalAction(ui::Button* /*sender*/) {
+    if (pending_.isPending(kSubmitAct)) return;
+    if (!isPasswordMode()) countdown_->cancel();
+    if (fieldText(moneylb).empty() || fieldText(admine).empty()) {
+        VelnorMessage::alert("请输入完整信息！");
+        return;
+    }
+    loadNetData();
+}
+
+void WthdrawalController::loadNetData() {
+    RequestParams params{{"ctl", std::string("biz_withdrawal")},
+                         {"act", std::string(kSubmitAct)},
+                         {"money", fieldText(moneylb)}};
+    params[isPasswordMode() ? "pwd_verify" : "sms_verify"] = fieldText(admine);
+    send(params, kSubmitAct);
+}
+
+void WthdrawalController::sendMessageAction(ui::Button* /*sender*/) {
+    if (pending_.isPending(SmsCountdown::kAct)) return;
+    RequestParams params = SmsCountdown::request(mobile_);
+    send(params, SmsCountdown::kAct);
+}
+
+void WthdrawalController::send(RequestParams& params, const std::string& act) {
+    showHUD();
+    _netHttp->setDelegate(sharedAs<WthdrawalController>());
+    pending_.sent(act);
+    _netHttp->startAsynchronous(params, true, false);
+}
+
+void WthdrawalController::requestDone(const nlohmann::json* reply, const HttpError* /*error*/) {
+    pending_.answered(reply, *_netHttp);
+    if (reply) {
+        const std::string act = base::json::text(*reply, "act");
+        if (act == kSubmitAct) {
+            if (base::json::int32(*reply, "status") == 1) {
+                if (auto nav = navigationController()) nav->popToRootViewControllerAnimated(true);
+            }
+            VelnorMessage::alert(base::json::text(*reply, "info"));
+        } else if (act == SmsCountdown::kAct) {
+            countdown_->replied(*reply);
+        }
+    }
+    hideHUD();
+}
+
+void WthdrawalController::handleTimer() {
+    countdown_->handleTimer();
+}

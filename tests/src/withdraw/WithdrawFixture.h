@@ -1,0 +1,110 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "AppTestFixture.h"
+#include "WithdrawShop.h"
+#include "kit/ProgressHUD.h"
+#include "shell/Dock.h"
+#include "shell/MainController.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/TextField.h"
+#include "withdraw/AddBankController.h"
+#include "withdraw/SmsCountdown.h"
+#include "withdraw/WthdrawalController.h"
+
+// The application launched signed in against the fake server's withdrawal shop, with the
+// withdrawal tab shown.
+class WithdrawFixture : public AppTestFixture {
+protected:
+    static constexpr int kTab = 3;
+
+    // The two ways of confirming: the mode's sms_on, the request key that carries the
+    // confirmation, the key that must stay out, and what the shop accepts.
+    struct Confirmation {
+        const char* smsOn;
+        const char* key;
+        const char* otherKey;
+        const char* accepted;
+    };
+    static constexpr Confirmation kConfirmations[] = {
+        {"1", "sms_verify", "pwd_verify", WithdrawShop::kCode},
+        {"0", "pwd_verify", "sms_verify", WithdrawShop::kPassword},
+    };
+
+    void SetUp() override {
+        AppTestFixture::SetUp();
+        shop.install(server);
+        server.reply("biz_dealv", "",
+                     {{"ctl", "biz_dealv"},
+                      {"biz_user_status", 1},
+                      {"is_auth", 1},
+                      {"location_list", nlohmann::json::array()}});
+    }
+
+    void launchOnTab() {
+        presetSignedIn();
+        launch();
+        settle();
+        auto main = appDelegate()->mainController();
+        ASSERT_TRUE(driver.tap(*main->dock()->subviews().at(kTab)));
+        settle();
+    }
+
+    ui::NavigationController& tab() const {
+        auto main = appDelegate()->mainController();
+        return dynamic_cast<ui::NavigationController&>(*main->childViewControllers().at(kTab));
+    }
+    template <class T>
+    std::shared_ptr<T> top() const {
+        return std::dynamic_pointer_cast<T>(tab().topViewController());
+    }
+
+    // The withdrawal form as the balance screen hands it over, shown.
+    std::shared_ptr<WthdrawalController> openWithdrawalForm(const std::string& smsOn = "1",
+                                                            const std::string& money = "1234") {
+        auto form = std::make_shared<WthdrawalController>();
+        form->setName(WithdrawShop::kName);
+        form->setMoney(money);
+        form->setSms_on(smsOn);
+        form->setMobile(WithdrawShop::kMobile);
+        tab().pushViewController(form, false);
+        settle();
+        return form;
+    }
+
+    // The binding form, shown, with its form data arrived.
+    std::shared_ptr<AddBankController> openBindForm() {
+        tab().pushViewController(std::make_shared<AddBankController>(), false);
+        settle();
+        return top<AddBankController>();
+    }
+
+    // Taps a text field, types into it and ends editing with the keyboard's "完成".
+    void fill(const std::weak_ptr<ui::TextField>& field, const std::string& text) {
+        auto f = field.lock();
+        ASSERT_TRUE(f);
+        ASSERT_TRUE(driver.tap(*f)) << driver.describe();
+        ASSERT_TRUE(driver.type(text));
+        ASSERT_TRUE(driver.tap("完成"));
+        driver.advance(base::Millis{300});
+    }
+
+    // The visible alert's message, closed with its first button; "<no alert>" when none.
+    std::string takeAlert() {
+        auto alert = driver.alert();
+        if (!alert) return "<no alert>";
+        EXPECT_TRUE(driver.tapAlertButton(alert->buttons.front()));
+        return alert->message;
+    }
+
+    static bool hudShowing(const ScreenController& screen) {
+        auto hud = screen.progressHUD();
+        return hud && hud->isShowing();
+    }
+
+    WithdrawShop shop;
+};
