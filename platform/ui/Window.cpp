@@ -110,6 +110,7 @@ void Window::presentController(ViewController& presenter, const std::shared_ptr<
     std::shared_ptr<View> shown = presented->view();
     const gfx::Rect target = contentFrame();
     shown->setFrame(target);
+    guardPresentation(shown.get());
 
     auto transition = std::make_shared<AppearanceTransition>(animated);
     {
@@ -152,6 +153,9 @@ void Window::dismissController(ViewController& presenter, bool animated, std::fu
 
     std::shared_ptr<View> shown = presented->view();
     std::shared_ptr<View> covered = presenter.view();
+    endGuardOf(shown.get());
+    // Touches during the slide belong to neither screen.
+    if (animated) guardPresentation(covered.get(), kTransitionDuration);
     auto transition = std::make_shared<AppearanceTransition>(animated);
     {
         AppearanceGuard guard;
@@ -182,6 +186,88 @@ void Window::dismissController(ViewController& presenter, bool animated, std::fu
     } else {
         finish(true);
     }
+}
+
+// --- Pop-ups
+
+void Window::presentPopup(const std::shared_ptr<View>& panel, const std::shared_ptr<View>& dimming) {
+    if (!panel || !dimming || panel.get() == this || dimming.get() == this) return;
+    if (isPopupPresented(*panel)) return;
+    Popup popup;
+    popup.panel = panel;
+    popup.dimming = dimming;
+    gfx::Rect onScreen = panel->frame();
+    if (View* home = panel->superview()) {
+        popup.home = home->sharedView();
+        const auto& siblings = home->subviews();
+        for (std::size_t i = 0; i < siblings.size(); ++i) {
+            if (siblings[i] == panel) popup.homeIndex = i;
+        }
+        onScreen = home->convertRectToView(panel->frame(), nullptr);
+    }
+    popup.homeFrame = panel->frame();
+    dimming->setFrame(bounds());
+    insertContent(dimming, nullptr);
+    insertContent(panel, nullptr);
+    panel->setFrame(onScreen);
+    popups_.push_back(std::move(popup));
+    guardPresentation(panel.get());
+}
+
+void Window::dismissPopup(View& panel) {
+    auto it =
+        std::find_if(popups_.begin(), popups_.end(), [&](const Popup& p) { return p.panel.get() == &panel; });
+    if (it == popups_.end()) return;
+    Popup popup = std::move(*it);
+    popups_.erase(it);
+    endGuardOf(popup.panel.get());
+    if (popup.dimming->superview() == this) popup.dimming->removeFromSuperview();
+    std::shared_ptr<View> home = popup.home.lock();
+    if (popup.panel->superview() == this) popup.panel->removeFromSuperview();
+    if (home) {
+        home->insertSubview(popup.panel, std::min(popup.homeIndex, home->subviews().size()));
+        popup.panel->setFrame(popup.homeFrame);
+    }
+}
+
+bool Window::isPopupPresented(const View& panel) const {
+    return std::any_of(popups_.begin(), popups_.end(),
+                       [&](const Popup& p) { return p.panel.get() == &panel; });
+}
+
+// --- The guard of fresh presentations
+
+void Window::guardPresentation(View* appearing, base::Millis duration) {
+    guardUntil_ = std::max(guardUntil_, base::RunLoop::main().now() + duration);
+    guarded_ = appearing ? appearing->sharedView() : nullptr;
+    // What the fingers were doing belongs to what is now covered.
+    std::vector<int> ids;
+    for (const auto& entry : touches_) ids.push_back(entry.first);
+    for (int id : ids) {
+        if (auto it = touches_.find(id); it != touches_.end()) abandonTouch(it->second);
+    }
+}
+
+bool Window::isGuardingPresentation() const {
+    return base::RunLoop::main().now() < guardUntil_;
+}
+
+base::Millis Window::presentationGuardRemaining() const {
+    const base::Millis left = guardUntil_ - base::RunLoop::main().now();
+    return left > base::Millis{0} ? left : base::Millis{0};
+}
+
+void Window::endGuardOf(const View* appearing) {
+    std::shared_ptr<View> guarded = guarded_.lock();
+    if (!appearing || guarded.get() != appearing) return;
+    guarded_.reset();
+    guardUntil_ = base::Millis{-1};
+}
+
+std::shared_ptr<View> Window::guardedView() const {
+    if (!isGuardingPresentation()) return nullptr;
+    std::shared_ptr<View> view = guarded_.lock();
+    return view && view->window() == this ? view : nullptr;
 }
 
 // --- First responder and keyboard
@@ -274,6 +360,7 @@ void Window::attachAlert(const std::shared_ptr<AlertView>& alert) {
     }
     alertOverlay_->addSubview(alert);
     alertOverlay_->setHidden(false);
+    guardPresentation(alert.get());
     bringSubviewToFront(alertOverlay_.get());
     bringSubviewToFront(keyboard_.get());
     setNeedsLayout();
@@ -287,6 +374,7 @@ void Window::attachAlert(const std::shared_ptr<AlertView>& alert) {
 
 void Window::detachAlert(AlertView& alert) {
     if (alert.superview() != alertOverlay_.get()) return;
+    endGuardOf(&alert);
     alert.removeFromSuperview();
     if (!alertOverlay_->subviews().empty()) return;
     alertOverlay_->setHidden(true);
@@ -379,6 +467,28 @@ void Window::cancelViewTouches(Tracked& t) {
     t.view->touchesCancelled({t.touch});
 }
 
+void Window::abandonTouch(Tracked& t) {
+    // Everything is taken off the record first: the calls below may touch the window again.
+    std::shared_ptr<Touch> touch = t.touch;
+    std::shared_ptr<View> view = t.viewCancelled ? nullptr : t.view;
+    std::shared_ptr<ScrollView> dragging = std::move(t.dragging);
+    std::vector<std::shared_ptr<GestureRecognizer>> recognizers = std::move(t.recognizers);
+    t.dragging.reset();
+    t.recognizers.clear();
+    t.scrollViews.clear();
+    t.viewCancelled = true;
+    const TouchSet set{touch};
+    if (dragging) dragging->endDragging(*touch);
+    for (auto& r : recognizers) {
+        r->touchesCancelled(set);
+        r->reset();
+    }
+    if (view) {
+        touch->update(TouchPhase::Cancelled, touch->locationInView(nullptr), base::RunLoop::main().now());
+        view->touchesCancelled(set);
+    }
+}
+
 void Window::recognizerDidRecognize(GestureRecognizer& recognizer) {
     if (!recognizer.cancelsTouchesInView()) return;
     for (auto& [id, t] : touches_) {
@@ -398,6 +508,8 @@ void Window::sendTouch(TouchPhase phase, gfx::Point point, int touchId) {
 
     if (phase == TouchPhase::Began) {
         if (touches_.count(touchId)) sendTouch(TouchPhase::Cancelled, point, touchId);
+        // Nothing takes a touch while a presentation is appearing.
+        if (isGuardingPresentation()) return;
         layoutPass();
         std::shared_ptr<View> hit = hitTest(point);
         if (!hit) return;

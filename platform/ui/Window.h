@@ -21,10 +21,16 @@ class KeyboardView;
 class ScrollView;
 class ViewController;
 
-// The application's window: the root controller's view, the screens presented over it, the
-// visible alert and the software keyboard area, from bottom to top. It delivers touches by
-// hit-testing, keeps the one first responder, lays views out and renders itself into an
-// image. Hosts (tests, the desktop window) feed touches and typing into it.
+// The application's window: the root controller's view, the screens presented over it, an
+// open pop-up on its dimming view, the visible alert and the software keyboard area, from
+// bottom to top. It delivers touches by hit-testing, keeps the one first responder, lays
+// views out and renders itself into an image. Hosts (tests, the desktop window) feed touches
+// and typing into it.
+//
+// A fresh presentation (a presented screen, an alert, a pop-up) takes no touch meant for
+// what lay under it, as the phone ignores touches while something is presented: the touches
+// under way when it appears are cancelled, and touches that begin within
+// kPresentationGuard of its appearance (or during an animated dismissal) are dropped.
 class Window : public View {
 public:
     // A window as large as the main screen.
@@ -47,6 +53,28 @@ public:
     std::shared_ptr<ViewController> topViewController() const;
     // True while a modal presentation or dismissal animates.
     bool isPresentationTransitioning() const { return presentationAnimating_; }
+
+    // --- Pop-ups: a panel of a screen shown above everything but alerts and the keyboard, on
+    // a dimming view that covers the whole window (bars and dock included) and takes every
+    // touch outside the panel. The panel keeps its place on screen and goes back into its own
+    // superview, at its old place, when the pop-up closes.
+    void presentPopup(const std::shared_ptr<View>& panel, const std::shared_ptr<View>& dimming);
+    // Closes the pop-up of `panel`; harmless when it is not open.
+    void dismissPopup(View& panel);
+    bool isPopupPresented(const View& panel) const;
+
+    // --- The guard of fresh presentations
+    // Cancels the touches under way and drops those that begin during `duration` from now;
+    // `appearing` is what is being presented (screen drivers wait for it before they tap it).
+    void guardPresentation(View* appearing, base::Millis duration = kPresentationGuard);
+    // True while touches that begin are dropped.
+    bool isGuardingPresentation() const;
+    // The time left until touches are taken again (0 when they are).
+    base::Millis presentationGuardRemaining() const;
+    // What the running guard protects, if it is still there.
+    std::shared_ptr<View> guardedView() const;
+    // The guard of `appearing` ends early: it has gone again (dismissed, closed).
+    void endGuardOf(const View* appearing);
 
     // --- First responder and keyboard
     View* firstResponder() const;
@@ -84,6 +112,9 @@ public:
     void updateKeyboard();
 
     static constexpr base::Millis kTransitionDuration{350};
+    // Long enough that the second click of a double click (300 ms apart) cannot reach what
+    // the first one opened.
+    static constexpr base::Millis kPresentationGuard{400};
 
 protected:
     void layoutSubviews() override;
@@ -102,6 +133,15 @@ private:
     void placeRoot();
     void cancelViewTouches(Tracked& t);
     void insertContent(const std::shared_ptr<View>& view, const View* below);
+    // The touch no longer reaches its view or recognizers; its later phases are swallowed.
+    void abandonTouch(Tracked& t);
+    struct Popup {
+        std::shared_ptr<View> panel;
+        std::shared_ptr<View> dimming;
+        std::weak_ptr<View> home;
+        std::size_t homeIndex = 0;
+        gfx::Rect homeFrame;
+    };
 
     std::shared_ptr<ViewController> root_;
     bool visible_ = false;
@@ -113,6 +153,9 @@ private:
     std::shared_ptr<KeyboardView> keyboard_;
     bool keyboardShown_ = false;
     std::map<int, Tracked> touches_;
+    std::vector<Popup> popups_;
+    base::Millis guardUntil_{-1};
+    std::weak_ptr<View> guarded_;
 };
 
 }  // namespace ui

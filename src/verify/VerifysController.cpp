@@ -27,6 +27,7 @@
 #include "ui/TextField.h"
 #include "ui/TextView.h"
 #include "ui/Transition.h"
+#include "ui/Window.h"
 #include "verify/MyZBarController.h"
 #include "verify/StoresCell.h"
 
@@ -691,20 +692,17 @@ void VerifysController::alertViewClickedButtonAtIndex(ui::AlertView* alertView, 
 
 void VerifysController::popWindows() {
     auto pop = popView.lock();
-    if (!pop) return;
-    const gfx::Rect F = ui::Screen::mainScreen().applicationFrame();
+    auto window = view()->window();
+    if (!pop || !window) return;
     pop->setHidden(false);
-    // One dimming view, reused: it takes the touches meant for the screen's own views.
+    // One dimming view, reused: over the whole window, bars and dock included, it takes the
+    // touches meant for everything beneath the pop-up.
     if (!_view) {
         _view = std::make_shared<ui::View>();
         _view->setBackgroundColor(gfx::Color::white(0.4, 0.4));
         _view->setUserInteractionEnabled(true);
     }
-    _view->setFrame({F.x(), F.y() - 64, F.width(), F.height()});
-    auto root = view();
-    root->addSubview(_view);
-    root->bringSubviewToFront(_view.get());
-    root->bringSubviewToFront(pop.get());
+    window->presentPopup(pop, _view);
 
     if (auto text = infoText.lock()) text->setText(infostring);
     if (auto label = maxNumLabel.lock()) label->setText(std::to_string(number));
@@ -719,8 +717,11 @@ void VerifysController::showSelectNumber() {
 }
 
 void VerifysController::hidePop() {
+    auto pop = popView.lock();
+    if (!pop) return;
+    if (ui::Window* window = pop->window()) window->dismissPopup(*pop);
     if (_view) _view->removeFromSuperview();
-    if (auto pop = popView.lock()) pop->setHidden(true);
+    pop->setHidden(true);
 }
 
 void VerifysController::addBtnAction(ui::Button* /*sender*/) {

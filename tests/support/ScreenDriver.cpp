@@ -121,11 +121,29 @@ bool ScreenDriver::tapAt(gfx::Point p) {
     return true;
 }
 
+void ScreenDriver::waitForPresentation() {
+    if (!hasWindow()) return;
+    const base::Millis left = window().presentationGuardRemaining();
+    if (left <= base::Millis{0}) return;
+    if (base::RunLoop::main().hasManualClock()) {
+        advance(left);
+    } else {
+        base::RunLoop::main().runFor(left + base::Millis{1});
+    }
+}
+
+void ScreenDriver::waitForAppearanceOf(const ui::View& view) {
+    if (!hasWindow()) return;
+    auto appearing = window().guardedView();
+    if (appearing && view.isDescendantOfView(appearing.get())) waitForPresentation();
+}
+
 bool ScreenDriver::tap(const ui::View& view) {
     if (!isVisible(view)) {
         base::logWarning("ScreenDriver: not tapping a " + view.className() + " that is not on screen");
         return false;
     }
+    waitForAppearanceOf(view);
     return tapAt(centerOf(view));
 }
 
@@ -140,6 +158,7 @@ bool ScreenDriver::tap(const std::string& text) {
 
 bool ScreenDriver::longPress(const ui::View& view, base::Millis duration) {
     if (!isVisible(view)) return false;
+    waitForAppearanceOf(view);
     const gfx::Point p = centerOf(view);
     touchDown(p);
     advance(duration);
@@ -160,11 +179,13 @@ bool ScreenDriver::drag(gfx::Point from, gfx::Point delta, int steps) {
 
 bool ScreenDriver::drag(const ui::View& view, gfx::Point delta, int steps) {
     if (!isVisible(view)) return false;
+    waitForAppearanceOf(view);
     return drag(centerOf(view), delta, steps);
 }
 
 bool ScreenDriver::pullDown(const ui::ScrollView& scrollView, double distance) {
     if (!isVisible(scrollView)) return false;
+    waitForAppearanceOf(scrollView);
     // Start near the top so the whole pull stays on the view.
     const gfx::Rect b = scrollView.bounds();
     const gfx::Point start = scrollView.convertPointToView({b.midX(), b.y() + std::min(20.0, b.height() / 4)}, nullptr);
@@ -173,6 +194,7 @@ bool ScreenDriver::pullDown(const ui::ScrollView& scrollView, double distance) {
 
 bool ScreenDriver::pullUp(const ui::ScrollView& scrollView, double distance) {
     if (!isVisible(scrollView)) return false;
+    waitForAppearanceOf(scrollView);
     const gfx::Rect b = scrollView.bounds();
     const gfx::Point start =
         scrollView.convertPointToView({b.midX(), b.maxY() - std::min(20.0, b.height() / 4)}, nullptr);

@@ -39,6 +39,12 @@ namespace support {
 // every superview the same) unless asked otherwise, and prefers the view on top. Taps go
 // through the window's hit-testing at the view's centre, so a hidden, disabled or covered
 // view does not react and a covering view takes the tap. Finding lays the window out first.
+//
+// The window takes no touches while a fresh presentation appears (see ui::Window). A person
+// taps what has just appeared once it is there: tapping (or pressing, or dragging) a view of
+// the appearing alert, pop-up or screen first waits out its appearance on the clock. Any
+// other tap is sent at once, so a second tap of a double tap meets the guard as a finger
+// would; waitForPresentation() waits it out explicitly.
 class ScreenDriver {
 public:
     // Drives `window`, or the application's key window at each call when null.
@@ -98,6 +104,10 @@ public:
     bool pullUp(const ui::ScrollView& scrollView, double distance);
     // The point of a view's centre in window coordinates.
     gfx::Point centerOf(const ui::View& view) const;
+    // Waits on the clock until the window takes touches again (at once when it does).
+    void waitForPresentation();
+    // Waits that out only when `view` belongs to what is appearing.
+    void waitForAppearanceOf(const ui::View& view);
 
     // --- Keyboard: typing goes to the first responder, one character at a time.
     bool type(const std::string& text);

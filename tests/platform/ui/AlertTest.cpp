@@ -37,10 +37,11 @@ TEST_F(AlertTest, AlertsShowOneAtATimeAndTellTheDelegateOncePerTap) {
     EXPECT_EQ(driver.alertCount(), 2u);
     EXPECT_FALSE(driver.isShown("知道了")) << "the second alert waits";
 
-    // The alert covers the screen: what lies below takes no touches.
+    // The alert covers the screen: once it is there, what lies below takes no touches.
     auto below = add<ui::Button>({0, 500, 320, 60});
     int belowTaps = 0;
     below->addAction([&](ui::Control&) { ++belowTaps; }, ui::ControlEvent::TouchUpInside);
+    driver.waitForPresentation();
     driver.tapAt(driver.centerOf(*below));
     EXPECT_EQ(belowTaps, 0);
 

@@ -1,7 +1,9 @@
 #include "VerifyFixture.h"
 
 #include "kit/ProgressHUD.h"
+#include "shell/Dock.h"
 #include "ui/AlertView.h"
+#include "ui/Window.h"
 
 namespace {
 
@@ -26,11 +28,10 @@ protected:
         EXPECT_EQ(use->param("coupon_pwd"), password);
         EXPECT_EQ(use->param("coupon_use_count"), count);
     }
-    // How many times the dimming view lies in the screen's view.
-    int dimmingViews() const {
-        int n = 0;
-        for (const auto& v : screen()->view()->subviews()) n += v == screen()->dimmingView() ? 1 : 0;
-        return n;
+    // The dimming view lies over the whole window, bars and dock included.
+    bool dimmed() const {
+        auto dim = screen()->dimmingView();
+        return dim && dim->superview() == &driver.window() && dim->frame() == driver.window().bounds();
     }
 };
 
@@ -48,11 +49,11 @@ TEST_F(VerifyExchangeTest, AGroupBuyCheckOpensThePopUpAndTheChosenCountIsUsed) {
     EXPECT_EQ(popLabel("selectNumLabel"), "1");
     EXPECT_FALSE(minusOn());
     EXPECT_TRUE(plusOn());
-    EXPECT_EQ(dimmingViews(), 1);
-    EXPECT_EQ(screen()->dimmingView()->frame(), gfx::Rect(0, -44, 320, 548));
+    EXPECT_TRUE(dimmed());
     savePicture("verify-popup.png");
 
-    // The dimming view takes the taps meant for the pad.
+    // Once the pop-up is there, the dimming view takes the taps meant for the pad.
+    driver.waitForPresentation();
     EXPECT_TRUE(driver.tap(*screen()->_delBtn));
     EXPECT_EQ(field(), "1234 5678 9012");
 
@@ -72,7 +73,7 @@ TEST_F(VerifyExchangeTest, AGroupBuyCheckOpensThePopUpAndTheChosenCountIsUsed) {
 
     tapPopUp("使用");
     EXPECT_FALSE(popUpShown());
-    EXPECT_EQ(dimmingViews(), 0);
+    EXPECT_FALSE(dimmed());
     EXPECT_TRUE(hudShowing());
     settle();
     expectCouponUse("101", "123456789012", "2");
@@ -98,7 +99,7 @@ TEST_F(VerifyExchangeTest, ARefusedCheckShowsTheServersTextAndCancelSendsNothing
     tapPopUp("取消");
     settle();
     EXPECT_FALSE(popUpShown());
-    EXPECT_EQ(dimmingViews(), 0);
+    EXPECT_FALSE(dimmed());
     EXPECT_TRUE(server.requestsFor("biz_dealv", "use_coupon").empty());
     EXPECT_EQ(field(), "4444 5555 6666");
     pad("0");
@@ -228,7 +229,7 @@ TEST_F(VerifyExchangeTest, ADoubleTapOnVerifySendsOneCheckAndOpensOnePopUp) {
     settle();
     EXPECT_EQ(server.requestsFor("biz_dealv", "check_coupon").size(), 1u);
     ASSERT_TRUE(popUpShown());
-    EXPECT_EQ(dimmingViews(), 1);
+    EXPECT_TRUE(dimmed());
 
     tapPopUp("使用");
     tapVerify();  // while the use is in flight
@@ -236,7 +237,7 @@ TEST_F(VerifyExchangeTest, ADoubleTapOnVerifySendsOneCheckAndOpensOnePopUp) {
     EXPECT_EQ(server.requestsFor("biz_dealv", "check_coupon").size(), 1u);
     EXPECT_EQ(server.requestsFor("biz_dealv", "use_coupon").size(), 1u);
     takeAlert();
-    EXPECT_EQ(dimmingViews(), 0);
+    EXPECT_FALSE(dimmed());
     pad("1");
     EXPECT_EQ(field(), "1") << "nothing is left over the pad";
 
@@ -249,6 +250,69 @@ TEST_F(VerifyExchangeTest, ADoubleTapOnVerifySendsOneCheckAndOpensOnePopUp) {
     settle();
     EXPECT_EQ(server.requestsFor("biz_youhuiv", "check_youhui").size(), 1u);
     EXPECT_EQ(driver.alertCount(), 1u);
+    ASSERT_TRUE(driver.tapAlertButton("确定"));
+    settle();
+    EXPECT_EQ(server.requestsFor("biz_youhuiv", "use_youhui").size(), 1u);
+}
+
+// A click meant for the verify key never reaches the pop-up's use key, which opens on top of
+// it: the pop-up takes no touch that began before it appeared, nor any during its appearance.
+TEST_F(VerifyExchangeTest, FurtherClicksOnVerifyNeverReachTheUseKeyThatOpensBeneathThem) {
+    launchSignedIn();
+    struct Case {
+        const char* what;
+        const char* code;
+        std::vector<int> gaps;    // ms between the clicks after the first
+        bool pressedBeforeReply;  // the second press comes down while the check is under way
+    } cases[] = {
+        {"a double click 80 ms apart", "123456789012", {80}, false},
+        {"a double click 300 ms apart", "123456789012", {300}, false},
+        {"a triple click within 150 ms", "444455556666", {75, 75}, false},
+        {"a press before the pop-up, released on it", "123456789012", {80}, true},
+    };
+    std::size_t checks = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tapDelete(14);
+        pad(c.code);
+        const gfx::Point verify = driver.centerOf(key(VerifysController::kVerifyKeyTag));
+        driver.tapAt(verify);
+        if (c.pressedBeforeReply) driver.touchDown(verify);
+        settle();  // a quick server: the pop-up opens before the next click
+        ASSERT_TRUE(popUpShown());
+        auto pop = popOutlet<ui::View>("popView");
+        ASSERT_TRUE(driver.window().hitTest(verify)->isDescendantOfView(pop.get()))
+            << "the pop-up lies under the verify key";
+        for (int gap : c.gaps) {
+            driver.advance(base::Millis{gap});
+            if (c.pressedBeforeReply) {
+                driver.touchUp(verify);
+            } else {
+                driver.tapAt(verify);
+            }
+            settle();
+        }
+        EXPECT_EQ(server.requestsFor("biz_dealv", "check_coupon").size(), ++checks);
+        EXPECT_TRUE(server.requestsFor("biz_dealv", "use_coupon").empty());
+        EXPECT_TRUE(popUpShown()) << "the clerk still chooses";
+        EXPECT_EQ(popLabel("selectNumLabel"), "1");
+        tapPopUp("取消");
+    }
+
+    // The confirmation alert: a click 80 ms after it appeared, where its 确定 lies, is no
+    // answer; the clerk's own tap once it is there is.
+    chooseMode(1);
+    tapDelete(14);
+    pad("222200000001");
+    tapVerify();
+    settle();
+    ASSERT_TRUE(driver.alert());
+    auto confirm = driver.alert()->view->buttons().at(1);
+    driver.advance(base::Millis{80});
+    driver.tapAt(driver.centerOf(*confirm));
+    settle();
+    EXPECT_TRUE(driver.alert());
+    EXPECT_TRUE(server.requestsFor("biz_youhuiv", "use_youhui").empty());
     ASSERT_TRUE(driver.tapAlertButton("确定"));
     settle();
     EXPECT_EQ(server.requestsFor("biz_youhuiv", "use_youhui").size(), 1u);
@@ -285,26 +349,41 @@ TEST_F(VerifyExchangeTest, TheUseCarriesWhatWasCheckedWhateverTheScreenShowsSinc
     EXPECT_EQ(field(), "4444 ") << "the field shows another code: it is not emptied";
 }
 
-TEST_F(VerifyExchangeTest, AScanWhileThePopUpIsOpenClosesItAndLeavesNothingToUse) {
+TEST_F(VerifyExchangeTest, WhileThePopUpIsOpenTheBarsAndTheDockTakeNoTaps) {
     launchSignedIn();
     check("123456789012");
     ASSERT_TRUE(popUpShown());
-    scan("youhui222200000001");
+    driver.waitForPresentation();
+    auto dock = appDelegate()->mainController()->dock();
+    EXPECT_TRUE(tapBarButton(true));   // the scan key
+    EXPECT_TRUE(tapBarButton(false));  // the mode menu key
+    EXPECT_TRUE(driver.tap(*dock->subviews()[4]));
+    EXPECT_EQ(tab().topViewController(), screen()) << "no scan screen was pushed";
+    EXPECT_TRUE(screen()->_verifyMenuListView->isHidden());
+    EXPECT_EQ(dock->selectedIndex(), 0);
+    EXPECT_TRUE(popUpShown());
+    EXPECT_TRUE(dimmed());
+
+    tapPopUp("取消");
+    EXPECT_FALSE(dimmed());
+    EXPECT_TRUE(screen()->_verifyMenuListView->isHidden()) << "no menu is left behind";
+    EXPECT_TRUE(tapBarButton(false));
+    EXPECT_FALSE(screen()->_verifyMenuListView->isHidden()) << "the bar works again";
+}
+
+TEST_F(VerifyExchangeTest, TheSignInScreenOverAnOpenPopUpClosesItAndLeavesNothingToUse) {
+    launchSignedIn();
+    check("123456789012");
+    ASSERT_TRUE(popUpShown());
+    screen()->presentLoginScreen();  // as a reply asking for a sign-in does
+    driver.topViewController()->dismissViewControllerAnimated(false);
+    settle();
     EXPECT_FALSE(popUpShown());
-    EXPECT_EQ(dimmingViews(), 0);
+    EXPECT_FALSE(dimmed());
     EXPECT_FALSE(screen()->checkedCode().has_value());
-    EXPECT_EQ(screen()->currentVerify(), 1);
-    EXPECT_EQ(field(), "222200000001");
     screen()->useBtnAction(nullptr);  // a stray use key sends nothing
     settle();
     EXPECT_TRUE(server.requestsFor("biz_dealv", "use_coupon").empty());
-
-    tapVerify();
-    settle();
-    EXPECT_EQ(server.last("biz_youhuiv", "check_youhui")->param("youhui_sn"), "222200000001");
-    ASSERT_TRUE(driver.tapAlertButton("确定"));
-    settle();
-    EXPECT_EQ(server.last("biz_youhuiv", "use_youhui")->param("youhui_sn"), "222200000001");
 }
 
 TEST_F(VerifyExchangeTest, ACheckReplyThatAnswersNoPendingCheckOpensNothing) {

@@ -278,11 +278,17 @@ class Story:
             return found if stable else None
         return self.wait_for(what, check, timeout=timeout, interval=0.1)
 
+    # A pop-up or alert takes no clicks for 0.4 s after it appears; a person looks first.
+    LOOK = 0.45
+
     def popup_top(self):
-        return self.find_stable("the use-count pop-up", popup_top)
+        top = self.find_stable("the use-count pop-up", popup_top)
+        time.sleep(self.LOOK)
+        return top
 
     def alert_button(self):
         bottom = self.find_stable("an alert", lambda p: alert_bottom(p) if is_dimmed(p) and not popup_top(p) else None)
+        time.sleep(self.LOOK)
         return (320, bottom - ALERT_BUTTON_ABOVE_BOTTOM)
 
     def screenshot(self, name):
