@@ -3,6 +3,7 @@
 #include "account/AccountModule.h"
 #include "shop/ShopModule.h"
 #include "verify/VerifyModule.h"
+#include "withdrawal/WithdrawalModule.h"
 
 namespace demo {
 
@@ -11,6 +12,7 @@ std::vector<std::unique_ptr<DemoModule>> demoModules() {
     modules.push_back(std::make_unique<ShopModule>());
     modules.push_back(std::make_unique<AccountModule>());
     modules.push_back(std::make_unique<VerifyModule>());
+    modules.push_back(std::make_unique<WithdrawalModule>());
     return modules;
 }
 

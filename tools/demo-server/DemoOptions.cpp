@@ -40,6 +40,9 @@ std::string DemoOptions::usageText() {
            "                    given on a later start, it resets that account's password\n"
            "  --upgrade MODE    what the upgrade check answers: none, optional or forced\n"
            "                    (default none)\n"
+           "  --sms on|off      confirm withdrawals and card bindings with a text-message\n"
+           "                    code (printed on standard output, default on) or with the\n"
+           "                    login password (off)\n"
            "  --help            show this text\n";
 }
 
@@ -52,7 +55,7 @@ std::variant<DemoOptions, std::string> DemoOptions::parse(const std::vector<std:
             continue;
         }
         if (flag != "--port" && flag != "--db" && flag != "--account" && flag != "--password" &&
-            flag != "--upgrade") {
+            flag != "--upgrade" && flag != "--sms") {
             return "unknown option: " + flag;
         }
         if (i + 1 >= args.size()) return flag + " needs a value";
@@ -75,6 +78,9 @@ std::variant<DemoOptions, std::string> DemoOptions::parse(const std::vector<std:
             if (value.empty()) return "--password needs a password";
             options.password = value;
             options.accountGiven = true;
+        } else if (flag == "--sms") {
+            if (value != "on" && value != "off") return "--sms needs on or off, not \"" + value + "\"";
+            options.smsOn = value == "on";
         } else if (value == "none") {
             options.upgrade = UpgradeMode::None;
         } else if (value == "optional") {

@@ -26,6 +26,9 @@ struct DemoOptions {
     // set again on an existing database, so the flags always take effect.
     bool accountGiven = false;
     UpgradeMode upgrade = UpgradeMode::None;
+    // How withdrawals and card bindings are confirmed: a text-message code (on) or the
+    // account's login password (off).
+    bool smsOn = true;
     bool help = false;
     // PBKDF2 rounds for passwords set by this server (no flag; the tests lower it).
     int passwordIterations = DemoCrypto::kPasswordIterations;

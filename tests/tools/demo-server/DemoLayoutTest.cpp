@@ -130,7 +130,7 @@ TEST_F(DemoServerTest, AModuleAddsItsTablesToAnExistingFile) {
     restart();
     EXPECT_EQ(notes("SELECT text || '/' || author FROM notes"), std::vector<std::string>{"周一闭店/店长"});
     EXPECT_EQ(notes("SELECT module || '=' || version FROM module_versions ORDER BY module"),
-              (std::vector<std::string>{"account=1", "notes=2", "shop=2", "verify=0"}));
+              (std::vector<std::string>{"account=1", "notes=2", "shop=2", "verify=0", "withdrawal=1"}));
 
     // A server that knows an older version of a module leaves the file alone.
     stop();
@@ -185,7 +185,8 @@ TEST(DemoSchema, TheFirstServersFileIsTakenOver) {
     SQLite::Database after(file.string(), SQLite::OPEN_READONLY);
     EXPECT_EQ(after.execAndGet("PRAGMA user_version").getInt(), 2);
     EXPECT_TRUE(after.tableExists("customers"));
-    EXPECT_EQ(after.execAndGet("SELECT count(*) FROM accounts").getInt(), 1);  // no sample data added
+    // No sample account joins the old shop (the withdrawal module brings a shop of its own).
+    EXPECT_EQ(after.execAndGet("SELECT count(*) FROM accounts WHERE supplier_id = 1").getInt(), 1);
     fs::remove_all(dir);
 }
 

@@ -28,6 +28,7 @@ TEST(DemoOptions, DefaultsToTheSampleAccountOnPort8080UnderTheDataFolder) {
     EXPECT_EQ(options.password, "demo1234");
     EXPECT_FALSE(options.accountGiven);
     EXPECT_EQ(options.upgrade, UpgradeMode::None);
+    EXPECT_TRUE(options.smsOn);
     EXPECT_EQ(options.db, "/tmp/demo-options-xdg/merchant-demo-server/demo.db");
 
     ::unsetenv("XDG_DATA_HOME");
@@ -36,7 +37,7 @@ TEST(DemoOptions, DefaultsToTheSampleAccountOnPort8080UnderTheDataFolder) {
 
     const std::string usage = DemoOptions::usageText();
     for (const char* text :
-         {"--port", "--db", "--account", "--password", "--upgrade", "\"demo\"", "\"demo1234\""}) {
+         {"--port", "--db", "--account", "--password", "--upgrade", "--sms", "\"demo\"", "\"demo1234\""}) {
         EXPECT_NE(usage.find(text), std::string::npos) << text;
     }
 }
@@ -51,6 +52,8 @@ TEST(DemoOptions, ReadsEveryFlag) {
     EXPECT_TRUE(options.accountGiven);
     EXPECT_EQ(options.upgrade, UpgradeMode::Forced);
     EXPECT_EQ(parsed({"--upgrade", "optional"}).upgrade, UpgradeMode::Optional);
+    EXPECT_FALSE(parsed({"--sms", "off"}).smsOn);
+    EXPECT_TRUE(parsed({"--sms", "on"}).smsOn);
     EXPECT_TRUE(parsed({"--password", "x"}).accountGiven);
     EXPECT_TRUE(parsed({"--help"}).help);
 }
@@ -60,7 +63,8 @@ TEST(DemoOptions, RefusesBadCommandLines) {
         {"--port"},        {"--port", "http"}, {"--port", "65536"},
         {"--port", "-1"},  {"--port", "80x"},  {"--upgrade", "maybe"},
         {"--account", ""}, {"--password", ""}, {"--db", ""},
-        {"--verbose"},     {"8080"},
+        {"--verbose"},     {"8080"},           {"--sms", "yes"},
+        {"--sms"},
     };
     for (const auto& args : cases) {
         const auto result = DemoOptions::parse(args);

@@ -1,9 +1,9 @@
 #include "VerifyModule.h"
 
-#include <ctime>
 #include <string>
 #include <variant>
 
+#include "DemoTime.h"
 #include "VerifyStore.h"
 #include "shop/ShopStore.h"
 
@@ -55,14 +55,6 @@ constexpr Kind kEvent{.kind = CodeKind::Event,
                       .elsewhere = "该活动报名不能在本门店验证",
                       .valid = "：该活动报名可以验证",
                       .used = "验证成功，活动报名已验证"};
-
-std::string localTime(std::int64_t seconds) {
-    const std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm tm{};
-    char text[32] = "";
-    if (localtime_r(&t, &tm) && std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &tm) > 0) return text;
-    return "未知";
-}
 
 void refuse(nlohmann::json& reply, const std::string& info) {
     reply["status"] = 0;
