@@ -37,7 +37,8 @@ TEST_F(CameraSourceTest, AStillImageIsDeliveredInTheCamerasOrientationAgainAndAg
     // The picture as the screen would show it: 320 x 568, a code in the scan window.
     const auto upright = support::qrFrame("tuan123456789012", 4, 90, 120, 320, 568);
     ASSERT_TRUE(support::writePng(upright, file("code.png")));
-    kit::StillImageSource source(file("code.png"), 20ms);
+    // The interval is long enough that a loaded machine still asks again before it is over.
+    kit::StillImageSource source(file("code.png"), 500ms);
     EXPECT_EQ(source.nextFrame(0ms), nullptr) << "not open yet";
     ASSERT_EQ(source.open(), std::nullopt);
 
@@ -47,7 +48,7 @@ TEST_F(CameraSourceTest, AStillImageIsDeliveredInTheCamerasOrientationAgainAndAg
     EXPECT_EQ(first->height, 320);
     EXPECT_EQ(kit::toScreenOrientation(*first).pixels, upright.pixels);
     EXPECT_EQ(source.nextFrame(0ms), nullptr) << "the next one is not due yet";
-    EXPECT_EQ(source.nextFrame(1s), first);
+    EXPECT_EQ(source.nextFrame(5s), first);
 
     kit::BarcodeDecoder decoder;
     const auto band = kit::scanCropToPixels({50.0 / 568, 0, 270.0 / 568, 1}, first->width, first->height);
