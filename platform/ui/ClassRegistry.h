@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "ui/Object.h"
@@ -17,10 +18,14 @@ namespace ui {
 // registers its views, cells, controllers and its application delegate, each with its base
 // class so that outlets and actions of a base class are found for a subclass:
 //
-//   auto& r = ui::ClassRegistry::shared();
-//   r.registerClass<StoresCell>("StoresCell", "TableViewCell");
-//   r.registerOutlet("StoresCell", "storesLable", &StoresCell::storesLable);
-//   r.registerAction("LoginController", "loginAction", &LoginController::loginAction);
+//   ui::ClassRegistrar<StoresCell>("TableViewCell")
+//       .outlet("storesLable", &StoresCell::storesLable);
+//   ui::ClassRegistrar<LoginController>("ViewController")
+//       .outlet("userFiled", &LoginController::_userFiled)
+//       .action("loginAction", &LoginController::loginAction);
+//
+// (ClassRegistrar names the class as className() does; the registry's own calls below
+// take the name on every line.)
 class ClassRegistry {
 public:
     using Factory = std::function<std::shared_ptr<Object>()>;
@@ -37,7 +42,8 @@ public:
     void registerClass(const std::string& name, Factory factory, const std::string& baseName = "");
     template <class T>
     void registerClass(const std::string& name, const std::string& baseName = "") {
-        registerClass(name, [] { return std::static_pointer_cast<Object>(std::make_shared<T>()); }, baseName);
+        registerClass(
+            name, [] { return std::static_pointer_cast<Object>(std::make_shared<T>()); }, baseName);
     }
     // A class known only as the base of others (no factory): its outlets and actions count.
     void registerBase(const std::string& name, const std::string& baseName);
@@ -85,7 +91,8 @@ public:
 
     // --- Actions: a member function taking nothing or the sender (T* or std::shared_ptr<T>).
     template <class Owner, class Arg>
-    void registerAction(const std::string& ownerClass, const std::string& action, void (Owner::*handler)(Arg)) {
+    void registerAction(const std::string& ownerClass, const std::string& action,
+                        void (Owner::*handler)(Arg)) {
         registerActionBinder(ownerClass, action, [handler](Object& owner) {
             return TargetAction::member(dynamic_cast<Owner*>(&owner), handler);
         });
@@ -115,6 +122,42 @@ private:
         std::map<std::string, ActionBinder> actions;
     };
     std::map<std::string, Entry> classes_;
+};
+
+// Registers one class, named as className() names it (the C++ class name without
+// namespaces), with its base class, then its outlets and actions, each written once:
+//
+//   ui::ClassRegistrar<GoodsCell>("TableViewCell")
+//       .outlet("sub_name", &GoodsCell::sub_name)
+//       .action("deliveryAction", &GoodsDetailCell::deliveryAction);
+//
+// Members may belong to a base class of T.
+template <class T>
+class ClassRegistrar {
+public:
+    explicit ClassRegistrar(const std::string& baseName = "")
+        : registry_(ClassRegistry::shared()), name_(demangledClassName(typeid(T))) {
+        registry_.registerClass<T>(name_, baseName);
+    }
+
+    const std::string& name() const { return name_; }
+
+    template <class Owner, class Pointer>
+    ClassRegistrar& outlet(const std::string& outlet, Pointer Owner::*member, bool optional = false) {
+        static_assert(std::is_base_of_v<Owner, T>, "the outlet is a member of another class");
+        registry_.registerOutlet(name_, outlet, member, optional);
+        return *this;
+    }
+    template <class Owner, class Handler>
+    ClassRegistrar& action(const std::string& action, Handler Owner::*handler) {
+        static_assert(std::is_base_of_v<Owner, T>, "the action is a member of another class");
+        registry_.registerAction(name_, action, handler);
+        return *this;
+    }
+
+private:
+    ClassRegistry& registry_;
+    std::string name_;
 };
 
 }  // namespace ui

@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "app/DockTabs.h"
 #include "base/JsonRead.h"
 #include "base/Log.h"
 #include "core/GlobalVariables.h"
@@ -21,7 +22,7 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application& /*ap
     window = std::make_shared<ui::Window>(ui::Screen::mainScreen().bounds());
     window->makeKeyAndVisible();
 
-    _mainController = std::make_shared<MainController>();
+    _mainController = std::make_shared<MainController>(dockTabs());
     window->setRootViewController(_mainController);
 
     _velnorApp = GlobalVariables::sharedInstance();
@@ -39,7 +40,8 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application& /*ap
 
 void AppDelegate::registerForNotifications() {
     auto push = kit::PushClient::shared();
-    const unsigned types = ui::NotificationType::Badge | ui::NotificationType::Sound | ui::NotificationType::Alert;
+    const unsigned types =
+        ui::NotificationType::Badge | ui::NotificationType::Sound | ui::NotificationType::Alert;
     if (ui::Device::current().systemVersionNumber() >= 8.0) {
         ui::NotificationAction accept;
         accept.identifier = "action1_identifier";
@@ -72,7 +74,8 @@ void AppDelegate::lodeUpdate() {
 }
 
 void AppDelegate::requestDone(const nlohmann::json* reply, const HttpError* /*error*/) {
-    if (!reply || base::json::text(*reply, "ctl") != "biz_version" || base::json::int32(*reply, "has_upgrade") == 0) {
+    if (!reply || base::json::text(*reply, "ctl") != "biz_version" ||
+        base::json::int32(*reply, "has_upgrade") == 0) {
         hideHUD();
         return;
     }
@@ -81,11 +84,13 @@ void AppDelegate::requestDone(const nlohmann::json* reply, const HttpError* /*er
     const bool forced = base::json::int32(*reply, "forced_upgrade") != 0;
     auto openLink = [link] { ui::Application::shared().openURL(link); };
     if (forced) {
-        VelnorMessage::create("温馨提示", "您必须升级新版本才可以继续使用本软件！", "", "确定", openLink, nullptr)->show();
-    } else {
-        VelnorMessage::create("温馨提示", "是否升级新版本：" + description, "取消", "确定", openLink,
-                              [] { VelnorMessage::alert("请尽快更新"); })
+        VelnorMessage::create("温馨提示", "您必须升级新版本才可以继续使用本软件！", "", "确定", openLink,
+                              nullptr)
             ->show();
+    } else {
+        VelnorMessage::create("温馨提示", "是否升级新版本：" + description, "取消", "确定", openLink, [] {
+            VelnorMessage::alert("请尽快更新");
+        })->show();
     }
     hideHUD();
 }
@@ -113,16 +118,17 @@ std::string AppDelegate::deviceTokenText(const std::string& bytes) {
     return text;
 }
 
-void AppDelegate::applicationDidRegisterForRemoteNotificationsWithDeviceToken(ui::Application& /*application*/,
-                                                                             const std::string& deviceToken) {
-    kit::PushClient::shared()->registerDeviceToken(std::vector<std::uint8_t>(deviceToken.begin(), deviceToken.end()));
+void AppDelegate::applicationDidRegisterForRemoteNotificationsWithDeviceToken(
+    ui::Application& /*application*/, const std::string& deviceToken) {
+    kit::PushClient::shared()->registerDeviceToken(
+        std::vector<std::uint8_t>(deviceToken.begin(), deviceToken.end()));
     const std::string text = deviceTokenText(deviceToken);
     base::logDebug("=============" + text);
     _velnorApp->setDevice_token(text);
 }
 
-void AppDelegate::applicationDidFailToRegisterForRemoteNotificationsWithError(ui::Application& /*application*/,
-                                                                             const std::string& error) {
+void AppDelegate::applicationDidFailToRegisterForRemoteNotificationsWithError(
+    ui::Application& /*application*/, const std::string& error) {
     base::logWarning("no device token: " + error);
 }
 

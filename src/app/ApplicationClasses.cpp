@@ -13,8 +13,7 @@ void registerApplicationClasses() {
     static bool done = false;
     if (done) return;
     done = true;
-    auto& r = ui::ClassRegistry::shared();
-    r.registerClass<AppDelegate>("AppDelegate");
+    ui::ClassRegistrar<AppDelegate>();
     LoginController::registerClass();
     MoreSettingController::registerClass();
     VerifysController::registerClass();

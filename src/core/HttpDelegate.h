@@ -1,6 +1,6 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 // The error argument of a reply; requests never produce one (a null reply is the only
 // failure signal), so it is always null.

@@ -44,13 +44,18 @@ std::string userAgentHeader() {
 
 }  // namespace
 
-void NetHttpManager::setRequestTimeout(std::chrono::milliseconds timeout) { timeoutMs = timeout.count(); }
+void NetHttpManager::setRequestTimeout(std::chrono::milliseconds timeout) {
+    timeoutMs = timeout.count();
+}
 
-std::chrono::milliseconds NetHttpManager::requestTimeout() { return std::chrono::milliseconds(timeoutMs.load()); }
+std::chrono::milliseconds NetHttpManager::requestTimeout() {
+    return std::chrono::milliseconds(timeoutMs.load());
+}
 
 bool NetHttpManager::isSecretKey(const std::string& key) {
-    static const char* const secrets[] = {"biz_upwd",   "sess_id",   "account_password", "pwd_verify", "sms_verify",
-                                          "coupon_pwd", "youhui_sn", "event_sn",         "bank_num"};
+    static const char* const secrets[] = {"biz_upwd",   "sess_id",    "account_password",
+                                          "pwd_verify", "sms_verify", "coupon_pwd",
+                                          "youhui_sn",  "event_sn",   "bank_num"};
     for (const char* s : secrets) {
         if (key == s) return true;
     }
@@ -78,11 +83,12 @@ std::string NetHttpManager::describeForLog(const RequestParams& params) {
     return out;
 }
 
-void NetHttpManager::startAsynchronous(RequestParams& params, bool /*addUserPwd*/, bool /*useDataCached*/) {
+NetHttpManager::RequestNumber NetHttpManager::startAsynchronous(RequestParams& params, bool /*addUserPwd*/,
+                                                                bool /*useDataCached*/) {
     auto self = weak_from_this().lock();
     if (!self) {
         base::logError("NetHttpManager must be held by a shared_ptr to send requests");
-        return;
+        return 0;
     }
     // The delegate stays alive until this request's reply has been handed over.
     std::shared_ptr<HttpDelegate> heldDelegate = delegate_.lock();
@@ -116,20 +122,35 @@ void NetHttpManager::startAsynchronous(RequestParams& params, bool /*addUserPwd*
     };
 
     ++inFlight_;
-    net::HttpClient::shared().send(std::move(request), [self, heldDelegate, act](const net::HttpResponse& response) {
-        --self->inFlight_;
-        if (response.succeeded()) {
-            self->succeeded(act, response.text, response.body);
-        } else {
-            base::logWarning("request [" + act + "] failed: " +
-                             (response.transportOk ? "status " + std::to_string(response.status) : response.error));
-            self->failed();
-        }
-    });
+    const RequestNumber number = ++sent_;
+    net::HttpClient::shared().send(
+        std::move(request), [self, heldDelegate, act, number](const net::HttpResponse& response) {
+            --self->inFlight_;
+            if (response.succeeded()) {
+                self->succeeded(number, act, response.text, response.body);
+            } else {
+                base::logWarning(
+                    "request [" + act + "] failed: " +
+                    (response.transportOk ? "status " + std::to_string(response.status) : response.error));
+                self->failed(number);
+            }
+        });
+    return number;
 }
 
-void NetHttpManager::succeeded(const std::string& act, const std::optional<std::string>& text,
-                               const std::string& body) {
+void NetHttpManager::deliver(RequestNumber number, const nlohmann::json* reply) {
+    auto delegate = delegate_.lock();
+    if (!delegate) return;
+    // Replies are delivered one at a time on the main thread; a reply handled inside
+    // another's delivery (a nested run of the loop) restores the outer number afterwards.
+    const RequestNumber outer = replyingTo_;
+    replyingTo_ = number;
+    delegate->requestDone(reply, nullptr);
+    replyingTo_ = outer;
+}
+
+void NetHttpManager::succeeded(RequestNumber number, const std::string& act,
+                               const std::optional<std::string>& text, const std::string& body) {
     nlohmann::json parsed = nlohmann::json::parse(text ? *text : body, nullptr, /*allow_exceptions=*/false);
     // The screens expect an object; anything else counts as a reply that is not JSON.
     const bool usable = !parsed.is_discarded() && parsed.is_object();
@@ -139,14 +160,14 @@ void NetHttpManager::succeeded(const std::string& act, const std::optional<std::
         const std::string session = toString(*reply, "sess_id");
         if (!session.empty()) _velnorApp->setSessionId(session);
     }
-    if (auto delegate = delegate_.lock()) delegate->requestDone(reply, nullptr);
+    deliver(number, reply);
     if (!reply) {
         VelnorMessage::alert(kFailureText);
         base::logError("当前[" + act + "]接口不可用,请检查接口名是否正确");
     }
 }
 
-void NetHttpManager::failed() {
+void NetHttpManager::failed(RequestNumber number) {
     VelnorMessage::alert(kFailureText);
-    if (auto delegate = delegate_.lock()) delegate->requestDone(nullptr, nullptr);
+    deliver(number, nullptr);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,10 +30,18 @@ public:
     void setDelegate(std::weak_ptr<HttpDelegate> delegate) { delegate_ = std::move(delegate); }
     std::shared_ptr<HttpDelegate> delegate() const { return delegate_.lock(); }
 
+    // The number of a request this client sent: 1 for its first, counting up.
+    using RequestNumber = std::uint64_t;
+
     // Adds the common keys into `params` (replacing the caller's values of those keys),
     // logs the request with every secret masked, and posts it. The two flags change
-    // nothing: the account keys are always added and no reply is ever cached.
-    void startAsynchronous(RequestParams& params, bool addUserPwd, bool useDataCached);
+    // nothing: the account keys are always added and no reply is ever cached. Returns the
+    // request's number (0 when nothing was sent).
+    RequestNumber startAsynchronous(RequestParams& params, bool addUserPwd, bool useDataCached);
+
+    // While the delegate's requestDone runs: the number of the request it answers (its
+    // reply or its failure); 0 at any other time.
+    RequestNumber replyingTo() const { return replyingTo_; }
 
     std::size_t requestsInFlight() const { return inFlight_; }
 
@@ -46,10 +55,14 @@ public:
     static std::string describeForLog(const RequestParams& params);
 
 private:
-    void succeeded(const std::string& act, const std::optional<std::string>& text, const std::string& body);
-    void failed();
+    void succeeded(RequestNumber number, const std::string& act, const std::optional<std::string>& text,
+                   const std::string& body);
+    void failed(RequestNumber number);
+    void deliver(RequestNumber number, const nlohmann::json* reply);
 
     std::weak_ptr<HttpDelegate> delegate_;
     std::size_t inFlight_ = 0;
+    RequestNumber sent_ = 0;
+    RequestNumber replyingTo_ = 0;
     std::shared_ptr<GlobalVariables> _velnorApp;
 };

@@ -11,11 +11,10 @@
 #include "ui/TextField.h"
 
 void LoginController::registerClass() {
-    auto& r = ui::ClassRegistry::shared();
-    r.registerClass<LoginController>("LoginController", "ViewController");
-    r.registerOutlet("LoginController", "userFiled", &LoginController::_userFiled);
-    r.registerOutlet("LoginController", "pwdFiled", &LoginController::_pwdFiled);
-    r.registerAction("LoginController", "loginAction", &LoginController::loginAction);
+    ui::ClassRegistrar<LoginController>("ViewController")
+        .outlet("userFiled", &LoginController::_userFiled)
+        .outlet("pwdFiled", &LoginController::_pwdFiled)
+        .action("loginAction", &LoginController::loginAction);
 }
 
 void LoginController::viewDidLoad() {

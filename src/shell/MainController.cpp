@@ -6,36 +6,14 @@
 #include "base/Text.h"
 #include "core/BarButtonItemWend.h"
 #include "gfx/Image.h"
-#include "reviews/CommentController.h"
-#include "manage/MangeController.h"
 #include "shell/Dock.h"
 #include "shell/DockItem.h"
-#include "shell/MoreSettingController.h"
 #include "shell/MyNaController.h"
 #include "ui/Device.h"
 #include "ui/NavigationItem.h"
 #include "ui/Screen.h"
-#include "verify/VerifysController.h"
-#include "withdraw/MinesController.h"
 
 namespace {
-
-struct Tab {
-    std::function<std::shared_ptr<ui::ViewController>()> make;
-    const char* icon;
-    const char* selectedIcon;
-};
-
-const std::vector<Tab>& tabs() {
-    static const auto* list = new std::vector<Tab>{
-        {[] { return std::make_shared<VerifysController>(); }, "tabbar1.png", "tabbar1_selected.png"},
-        {[] { return std::make_shared<CommentController>(); }, "tabbar2.png", "tabbar2_selected.png"},
-        {[] { return std::make_shared<MangeController>(); }, "tabbar5.png", "tabbar5_selected.png"},
-        {[] { return std::make_shared<MinesController>(); }, "tabbar3.png", "tabbar3_selected.png"},
-        {[] { return std::make_shared<MoreSettingController>(); }, "tabbar4.png", "tabbar4_selected.png"},
-    };
-    return *list;
-}
 
 bool isIOS6() {
     const double v = ui::Device::current().systemVersionNumber();
@@ -44,7 +22,11 @@ bool isIOS6() {
 
 }  // namespace
 
-MainController::~MainController() { base::NotificationCenter::defaultCenter().removeObserver(this); }
+MainController::MainController(std::vector<DockTab> tabs) : tabs_(std::move(tabs)) {}
+
+MainController::~MainController() {
+    base::NotificationCenter::defaultCenter().removeObserver(this);
+}
 
 void MainController::viewDidLoad() {
     DockController::viewDidLoad();
@@ -59,8 +41,8 @@ void MainController::viewDidLoad() {
 }
 
 void MainController::addAllChildControllers() {
-    for (const auto& tab : tabs()) {
-        auto navigation = std::make_shared<MyNaController>(tab.make());
+    for (const auto& tab : tabs_) {
+        auto navigation = std::make_shared<MyNaController>(tab.makeRoot());
         navigation->setDelegate(sharedAs<ui::Object>());
         addChildViewController(navigation);
     }
@@ -68,7 +50,7 @@ void MainController::addAllChildControllers() {
 
 void MainController::addDockItems() {
     _dock->setBackgroundColor(gfx::Color::patternImage(gfx::Image::named("tarbar_bg.png")));
-    for (const auto& tab : tabs()) _dock->addItemWithIcon(tab.icon, tab.selectedIcon, "");
+    for (const auto& tab : tabs_) _dock->addItemWithIcon(tab.icon, tab.selectedIcon, "");
 }
 
 void MainController::dockItemSelectedFromTo(Dock* dock, int from, int to) {
@@ -78,7 +60,9 @@ void MainController::dockItemSelectedFromTo(Dock* dock, int from, int to) {
     }
 }
 
-double MainController::extraHeight() const { return isIOS6() ? 50 : 30; }
+double MainController::extraHeight() const {
+    return isIOS6() ? 50 : 30;
+}
 
 gfx::Rect MainController::dockFrame(bool pushed) {
     if (pushed) {
@@ -106,9 +90,8 @@ void MainController::placeDockFor(ui::NavigationController& navigation) {
     navigation.view()->setFrame(navigationFrame(navigation, pushed));
 }
 
-void MainController::navigationControllerWillShowViewController(ui::NavigationController* navigationController,
-                                                                ui::ViewController* viewController,
-                                                                bool /*animated*/) {
+void MainController::navigationControllerWillShowViewController(
+    ui::NavigationController* navigationController, ui::ViewController* viewController, bool /*animated*/) {
     if (!navigationController || !viewController || viewController->hidesBottomBarWhenPushed()) return;
     const auto& stack = navigationController->viewControllers();
     const bool pushed = stack.empty() || stack.front().get() != viewController;
@@ -123,8 +106,8 @@ void MainController::navigationControllerWillShowViewController(ui::NavigationCo
         });
         auto item = viewController->navigationItem();
         if (!item->hidesBackButton()) {
-            item->setLeftBarButtonItem(
-                BarButtonItemWend::itemWithIcon("ico_back.png", "", ui::TargetAction::member(this, &MainController::back)));
+            item->setLeftBarButtonItem(BarButtonItemWend::itemWithIcon(
+                "ico_back.png", "", ui::TargetAction::member(this, &MainController::back)));
         }
     } else {
         // Back at the root the tab's view takes its height at once; the dock slides in.

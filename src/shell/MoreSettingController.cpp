@@ -12,15 +12,14 @@
 #include "ui/Label.h"
 
 void MoreSettingController::registerClass() {
-    auto& r = ui::ClassRegistry::shared();
-    r.registerClass<MoreSettingController>("MoreSettingController", "ViewController");
-    r.registerOutlet("MoreSettingController", "phone", &MoreSettingController::_phone);
-    r.registerOutlet("MoreSettingController", "userName", &MoreSettingController::_userName);
-    r.registerOutlet("MoreSettingController", "phoneLabel", &MoreSettingController::_phoneLabel);
-    r.registerOutlet("MoreSettingController", "loginBtn", &MoreSettingController::_loginBtn);
-    r.registerOutlet("MoreSettingController", "versions", &MoreSettingController::_versions);
-    r.registerAction("MoreSettingController", "phoneAction", &MoreSettingController::phoneAction);
-    r.registerAction("MoreSettingController", "exitLoginAction", &MoreSettingController::exitLoginAction);
+    ui::ClassRegistrar<MoreSettingController>("ViewController")
+        .outlet("phone", &MoreSettingController::_phone)
+        .outlet("userName", &MoreSettingController::_userName)
+        .outlet("phoneLabel", &MoreSettingController::_phoneLabel)
+        .outlet("loginBtn", &MoreSettingController::_loginBtn)
+        .outlet("versions", &MoreSettingController::_versions)
+        .action("phoneAction", &MoreSettingController::phoneAction)
+        .action("exitLoginAction", &MoreSettingController::exitLoginAction);
 }
 
 void MoreSettingController::viewDidLoad() {
@@ -62,8 +61,9 @@ void MoreSettingController::phoneAction(ui::Object* /*sender*/) {
 
 void MoreSettingController::exitLoginAction(ui::Object* /*sender*/) {
     if (!_velnorApp->is_login()) return;
-    _alert2 = std::make_shared<ui::AlertView>("温馨提示", "确定退出登录，退出将无法验证密码？",
-                                              sharedAs<ui::Object>(), "取消", std::vector<std::string>{"退出"});
+    _alert2 =
+        std::make_shared<ui::AlertView>("温馨提示", "确定退出登录，退出将无法验证密码？",
+                                        sharedAs<ui::Object>(), "取消", std::vector<std::string>{"退出"});
     _alert2->show();
 }
 

@@ -1,6 +1,9 @@
 #include "shell/PagedList.h"
 
+#include <nlohmann/json.hpp>
+
 #include "base/JsonRead.h"
+#include "base/Log.h"
 #include "base/Text.h"
 #include "core/MyTool.h"
 #include "kit/RefreshFooter.h"
@@ -15,9 +18,11 @@ PagedList::PagedList(ScreenController& screen, std::shared_ptr<ui::TableView> ta
 void PagedList::setupRefresh() {
     if (!table_) return;
     // The screen owns this list; its actions run only while the screen lives.
-    auto header = kit::RefreshHeader::attach(*table_, ui::TargetAction::function([this](ui::Object*) { headerRereshing(); }, &screen_));
+    auto header = kit::RefreshHeader::attach(
+        *table_, ui::TargetAction::function([this](ui::Object*) { headerRereshing(); }, &screen_));
     header->beginRefreshing();
-    kit::RefreshFooter::attach(*table_, ui::TargetAction::function([this](ui::Object*) { footerRereshing(); }, &screen_));
+    kit::RefreshFooter::attach(
+        *table_, ui::TargetAction::function([this](ui::Object*) { footerRereshing(); }, &screen_));
 }
 
 void PagedList::headerRereshing() {
@@ -39,34 +44,74 @@ void PagedList::footerRereshing() {
     loadNetData(cur_page_ + 1);
 }
 
+namespace {
+
+std::string textParam(const RequestParams& params, const char* key) {
+    auto it = params.find(key);
+    if (it == params.end()) return {};
+    const auto* text = std::get_if<std::string>(&it->second);
+    return text ? *text : std::string();
+}
+
+}  // namespace
+
 void PagedList::loadNetData(std::int32_t page) {
     RequestParams params;
     if (config_.request) config_.request(params);
     params["page"] = base::format("%d", page);
+    lastCtl_ = textParam(params, "ctl");
+    lastAct_ = textParam(params, "act");
     client_->setDelegate(screen_.sharedAs<HttpDelegate>());
-    client_->startAsynchronous(params, true, false);
+    lastRequest_ = client_->startAsynchronous(params, true, false);
 }
 
-void PagedList::handleReply(const nlohmann::json* reply) {
+bool PagedList::isAnswering() const {
+    return lastRequest_ != 0 && client_->replyingTo() == lastRequest_;
+}
+
+bool PagedList::echoesLastRequest(const nlohmann::json& reply) const {
+    // A reply that leaves out an echo contradicts nothing; one that names another module
+    // or action answers something else. A request without act accepts any act echoed.
+    if (base::json::has(reply, "ctl") && base::json::text(reply, "ctl") != lastCtl_) return false;
+    if (!lastAct_.empty() && base::json::has(reply, "act") && base::json::text(reply, "act") != lastAct_)
+        return false;
+    return true;
+}
+
+bool PagedList::handleReply(const nlohmann::json* reply) {
+    if (!isAnswering()) {
+        base::logInfo("list reply dropped: it answers a request replaced since (the list asked ctl=" +
+                      lastCtl_ + " act=" + lastAct_ + " last)");
+        return false;
+    }
     if (!reply) {
         endRefreshing();
-        return;
+        return true;
+    }
+    if (!echoesLastRequest(*reply)) {
+        base::logInfo("list reply dropped: it echoes ctl=" + base::json::text(*reply, "ctl") +
+                      " act=" + base::json::text(*reply, "act") + ", the list asked ctl=" + lastCtl_ +
+                      " act=" + lastAct_);
+        endRefreshing();  // it is the answer the spinners waited for, though not a usable one
+        return false;
     }
     if (base::json::int32(*reply, "is_auth") == 0) {
         MyTool::showNoData(screen_, std::string("没有操作验证权限"));
         endRefreshing();
-        return;
+        return true;
     }
     const nlohmann::json* page = base::json::object(*reply, "page");
     const nlohmann::json none = nlohmann::json::object();
     total_page_ = base::json::int32(page ? *page : none, "page_total");
     cur_page_ = base::json::int32(page ? *page : none, "page");
+    if (config_.takeReply) config_.takeReply(*reply);
     if (const nlohmann::json* rows = base::json::array(*reply, config_.rowsKey)) {
         const bool firstPage = cur_page_ == 1;
         if (config_.takeRows) config_.takeRows(*rows, firstPage);
         if (table_) table_->reloadData();
     }
     endRefreshing();
+    return true;
 }
 
 void PagedList::endRefreshing() {

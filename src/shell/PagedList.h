@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "core/NetHttpManager.h"
 
@@ -18,36 +18,51 @@ class ScreenController;
 // and the reply's own page says whether its rows replace the list or follow it. Each list
 // screen owns one, configured with its request, the key of its rows and what to do with
 // them; the screen's requestDone hands its list replies to handleReply().
+//
+// The list takes only the answer to the request it sent last. A reply (or failure) of a
+// request it has since replaced (by a pull-down during a load-more, or a reload with
+// other keys, such as a kind switch) is dropped with a log line and changes nothing, not
+// even the spinners: the answer to the last request ends them. An answer to the last
+// request that echoes another ctl or act than it sent is dropped too, ending the spinners.
 class PagedList {
 public:
     struct Config {
         // Adds the list request's keys (ctl, act and any further ones) but `page`.
-        std::function<void(RequestParams&)> request;
+        std::function<void(RequestParams&)> request = {};
         // The key of the rows array in the reply.
         std::string rowsKey = "item";
         // Turns the rows into the screen's models: replacing the list when `firstPage`,
-        // else appending; then the screen reloads its table.
-        std::function<void(const nlohmann::json& rows, bool firstPage)> takeRows;
+        // else appending; then the list reloads the table.
+        std::function<void(const nlohmann::json& rows, bool firstPage)> takeRows = {};
+        // Optional: reads what else a taken reply carries (a header, the server's clock),
+        // after the page counters and before the rows.
+        std::function<void(const nlohmann::json& reply)> takeReply = {};
     };
 
     // `screen` owns this list, `table` and `client` (whose delegate is the screen).
-    PagedList(ScreenController& screen, std::shared_ptr<ui::TableView> table, std::shared_ptr<NetHttpManager> client,
-              Config config);
+    PagedList(ScreenController& screen, std::shared_ptr<ui::TableView> table,
+              std::shared_ptr<NetHttpManager> client, Config config);
 
     // Attaches the pull-to-refresh header and the load-more footer (keeping those already
     // there) and starts a pull-down refresh.
     void setupRefresh();
+    // Loads page 1: the pull-down's action, and what a screen calls to reload at once
+    // (a header refresh cannot start while one runs).
     void headerRereshing();
     void footerRereshing();
     void loadNetData(std::int32_t page);
     // The list reply: page counters, rows, the no-permission banner; ends both refreshes.
-    void handleReply(const nlohmann::json* reply);
+    // Returns false when the reply was dropped (see above).
+    bool handleReply(const nlohmann::json* reply);
+    // While the screen's requestDone runs: whether the reply answers the list's last request.
+    bool isAnswering() const;
 
     std::int32_t cur_page() const { return cur_page_; }
     std::int32_t total_page() const { return total_page_; }
 
 private:
     void endRefreshing();
+    bool echoesLastRequest(const nlohmann::json& reply) const;
 
     ScreenController& screen_;
     std::shared_ptr<ui::TableView> table_;
@@ -55,4 +70,8 @@ private:
     Config config_;
     std::int32_t cur_page_ = 1;
     std::int32_t total_page_ = 0;
+    // The last list request: its number on the client, and the ctl and act it sent.
+    NetHttpManager::RequestNumber lastRequest_ = 0;
+    std::string lastCtl_;
+    std::string lastAct_;
 };

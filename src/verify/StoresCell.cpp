@@ -6,9 +6,7 @@
 #include "verify/Stores.h"
 
 void StoresCell::registerClass() {
-    auto& r = ui::ClassRegistry::shared();
-    r.registerClass<StoresCell>("StoresCell", "TableViewCell");
-    r.registerOutlet("StoresCell", "storesLable", &StoresCell::storesLable);
+    ui::ClassRegistrar<StoresCell>("TableViewCell").outlet("storesLable", &StoresCell::storesLable);
 }
 
 std::shared_ptr<StoresCell> StoresCell::fromLayout() {

@@ -78,18 +78,17 @@ gfx::Color menuTextColor() {
 }  // namespace
 
 void VerifysController::registerClass() {
-    auto& r = ui::ClassRegistry::shared();
-    r.registerClass<VerifysController>("VerifysController", "ViewController");
-    r.registerOutlet("VerifysController", "popView", &VerifysController::popView);
-    r.registerOutlet("VerifysController", "infoText", &VerifysController::infoText);
-    r.registerOutlet("VerifysController", "maxNumLabel", &VerifysController::maxNumLabel);
-    r.registerOutlet("VerifysController", "selectNumLabel", &VerifysController::selectNumLabel);
-    r.registerOutlet("VerifysController", "addBtn", &VerifysController::addBtn);
-    r.registerOutlet("VerifysController", "minusBtn", &VerifysController::minusBtn);
-    r.registerAction("VerifysController", "addBtnAction", &VerifysController::addBtnAction);
-    r.registerAction("VerifysController", "minusBtnAction", &VerifysController::minusBtnAction);
-    r.registerAction("VerifysController", "cancelBtnAction", &VerifysController::cancelBtnAction);
-    r.registerAction("VerifysController", "useBtnAction", &VerifysController::useBtnAction);
+    ui::ClassRegistrar<VerifysController>("ViewController")
+        .outlet("popView", &VerifysController::popView)
+        .outlet("infoText", &VerifysController::infoText)
+        .outlet("maxNumLabel", &VerifysController::maxNumLabel)
+        .outlet("selectNumLabel", &VerifysController::selectNumLabel)
+        .outlet("addBtn", &VerifysController::addBtn)
+        .outlet("minusBtn", &VerifysController::minusBtn)
+        .action("addBtnAction", &VerifysController::addBtnAction)
+        .action("minusBtnAction", &VerifysController::minusBtnAction)
+        .action("cancelBtnAction", &VerifysController::cancelBtnAction)
+        .action("useBtnAction", &VerifysController::useBtnAction);
 }
 
 // --- Building the screen

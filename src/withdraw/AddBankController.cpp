@@ -23,20 +23,19 @@ constexpr const char* kBindAct = "do_bindbank";
 }  // namespace
 
 void AddBankController::registerClass() {
-    auto& r = ui::ClassRegistry::shared();
-    r.registerClass<AddBankController>("AddBankController", "ViewController");
-    r.registerOutlet("AddBankController", "titleView", &AddBankController::titleView);
-    r.registerOutlet("AddBankController", "bandingView", &AddBankController::bandingView);
-    r.registerOutlet("AddBankController", "bank_name", &AddBankController::bank_name);
-    r.registerOutlet("AddBankController", "bank_num", &AddBankController::bank_num);
-    r.registerOutlet("AddBankController", "bank_user", &AddBankController::bank_user);
-    r.registerOutlet("AddBankController", "phoneStrLabel", &AddBankController::phoneStrLabel);
-    r.registerOutlet("AddBankController", "mobile", &AddBankController::mobile);
-    r.registerOutlet("AddBankController", "sendyzm", &AddBankController::sendyzm);
-    r.registerOutlet("AddBankController", "sms_verify", &AddBankController::sms_verify);
-    r.registerOutlet("AddBankController", "admin", &AddBankController::admin);
-    r.registerAction("AddBankController", "bankAction", &AddBankController::bankAction);
-    r.registerAction("AddBankController", "sendMessageAction", &AddBankController::sendMessageAction);
+    ui::ClassRegistrar<AddBankController>("ViewController")
+        .outlet("titleView", &AddBankController::titleView)
+        .outlet("bandingView", &AddBankController::bandingView)
+        .outlet("bank_name", &AddBankController::bank_name)
+        .outlet("bank_num", &AddBankController::bank_num)
+        .outlet("bank_user", &AddBankController::bank_user)
+        .outlet("phoneStrLabel", &AddBankController::phoneStrLabel)
+        .outlet("mobile", &AddBankController::mobile)
+        .outlet("sendyzm", &AddBankController::sendyzm)
+        .outlet("sms_verify", &AddBankController::sms_verify)
+        .outlet("admin", &AddBankController::admin)
+        .action("bankAction", &AddBankController::bankAction)
+        .action("sendMessageAction", &AddBankController::sendMessageAction);
 }
 
 AddBankController::AddBankController() = default;

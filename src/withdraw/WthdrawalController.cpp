@@ -19,15 +19,14 @@ constexpr const char* kSubmitAct = "do_submit";
 }  // namespace
 
 void WthdrawalController::registerClass() {
-    auto& r = ui::ClassRegistry::shared();
-    r.registerClass<WthdrawalController>("WthdrawalController", "ViewController");
-    r.registerOutlet("WthdrawalController", "moneyLable", &WthdrawalController::moneyLable);
-    r.registerOutlet("WthdrawalController", "moneylb", &WthdrawalController::moneylb);
-    r.registerOutlet("WthdrawalController", "admine", &WthdrawalController::admine);
-    r.registerOutlet("WthdrawalController", "admineText", &WthdrawalController::admineText);
-    r.registerOutlet("WthdrawalController", "sendyzm", &WthdrawalController::sendyzm);
-    r.registerAction("WthdrawalController", "wthdrawalAction", &WthdrawalController::wthdrawalAction);
-    r.registerAction("WthdrawalController", "sendMessageAction", &WthdrawalController::sendMessageAction);
+    ui::ClassRegistrar<WthdrawalController>("ViewController")
+        .outlet("moneyLable", &WthdrawalController::moneyLable)
+        .outlet("moneylb", &WthdrawalController::moneylb)
+        .outlet("admine", &WthdrawalController::admine)
+        .outlet("admineText", &WthdrawalController::admineText)
+        .outlet("sendyzm", &WthdrawalController::sendyzm)
+        .action("wthdrawalAction", &WthdrawalController::wthdrawalAction)
+        .action("sendMessageAction", &WthdrawalController::sendMessageAction);
 }
 
 WthdrawalController::WthdrawalController() = default;

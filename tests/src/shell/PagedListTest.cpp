@@ -5,6 +5,7 @@
 #include "kit/RefreshFooter.h"
 #include "kit/RefreshHeader.h"
 #include "shell/ScreenController.h"
+#include "support/ReplyGate.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
@@ -37,23 +38,27 @@ public:
         tableView->setDataSource(sharedAs<ui::Object>());
         view()->addSubview(tableView);
         _netHttp = std::make_shared<NetHttpManager>();
-        list = std::make_unique<PagedList>(*this, tableView, _netHttp,
-                                           PagedList::Config{[](RequestParams& p) { p["ctl"] = std::string("biz_list"); },
-                                                             "item",
-                                                             [this](const json& rows, bool firstPage) {
-                                                                 auto models = kit::modelsFromArray<Row>(rows);
-                                                                 if (firstPage) dealsList.clear();
-                                                                 dealsList.insert(dealsList.end(), models.begin(),
-                                                                                  models.end());
-                                                             }});
+        list = std::make_unique<PagedList>(
+            *this, tableView, _netHttp,
+            PagedList::Config{.request = [this](RequestParams& p) { p["ctl"] = ctl; },
+                              .takeRows =
+                                  [this](const json& rows, bool firstPage) {
+                                      auto models = kit::modelsFromArray<Row>(rows);
+                                      if (firstPage) dealsList.clear();
+                                      dealsList.insert(dealsList.end(), models.begin(), models.end());
+                                  }});
         list->setupRefresh();
     }
     void requestDone(const json* reply, const HttpError*) override { list->handleReply(reply); }
-    int tableViewNumberOfRowsInSection(ui::TableView*, int) override { return static_cast<int>(dealsList.size()); }
-    std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView* table,
-                                                                      const ui::IndexPath& indexPath) override {
+    int tableViewNumberOfRowsInSection(ui::TableView*, int) override {
+        return static_cast<int>(dealsList.size());
+    }
+    std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(
+        ui::TableView* table, const ui::IndexPath& indexPath) override {
         auto cell = table->dequeueReusableCellWithIdentifier("IndexCellIdentifier");
-        if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "IndexCellIdentifier");
+        if (!cell)
+            cell =
+                std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "IndexCellIdentifier");
         cell->textLabel()->setText(dealsList[static_cast<std::size_t>(indexPath.row)].name);
         return cell;
     }
@@ -62,12 +67,16 @@ public:
     std::shared_ptr<NetHttpManager> _netHttp;
     std::unique_ptr<PagedList> list;
     std::vector<Row> dealsList;
+    std::string ctl = "biz_list";
 };
 
 json page(int number, int total, std::vector<std::string> names) {
     json rows = json::array();
     for (const auto& n : names) rows.push_back({{"id", rows.size() + 1}, {"name", n}});
-    return {{"ctl", "biz_list"}, {"is_auth", 1}, {"page", {{"page", number}, {"page_total", total}}}, {"item", rows}};
+    return {{"ctl", "biz_list"},
+            {"is_auth", 1},
+            {"page", {{"page", number}, {"page_total", total}}},
+            {"item", rows}};
 }
 
 class PagedListTest : public AppTestFixture {
@@ -173,11 +182,16 @@ TEST_F(PagedListTest, RefusedAndEmptyRepliesKeepTheRowsAndEndBothRefreshes) {
         json reply;
         bool banner;
     } cases[] = {
-        {"no permission", {{"ctl", "biz_list"}, {"is_auth", 0}, {"item", json::array({{{"name", "x"}}})}}, true},
+        {"no permission",
+         {{"ctl", "biz_list"}, {"is_auth", 0}, {"item", json::array({{{"name", "x"}}})}},
+         true},
         {"is_auth absent", {{"ctl", "biz_list"}, {"item", json::array({{{"name", "x"}}})}}, true},
-        {"rows absent", {{"ctl", "biz_list"}, {"is_auth", 1}, {"page", {{"page", 1}, {"page_total", 2}}}}, false},
-        {"rows not a list", {{"ctl", "biz_list"}, {"is_auth", 1}, {"page", {{"page", 1}, {"page_total", 2}}},
-                             {"item", "x"}}, false},
+        {"rows absent",
+         {{"ctl", "biz_list"}, {"is_auth", 1}, {"page", {{"page", 1}, {"page_total", 2}}}},
+         false},
+        {"rows not a list",
+         {{"ctl", "biz_list"}, {"is_auth", 1}, {"page", {{"page", 1}, {"page_total", 2}}}, {"item", "x"}},
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -186,9 +200,74 @@ TEST_F(PagedListTest, RefusedAndEmptyRepliesKeepTheRowsAndEndBothRefreshes) {
         EXPECT_EQ(names(), std::vector<std::string>{"a"});
         EXPECT_FALSE(header()->isRefreshing());
         EXPECT_FALSE(footer()->isRefreshing());
-        EXPECT_EQ(driver.isShown("没有操作验证权限") || driver.find("没有操作验证权限", true) != nullptr, c.banner);
+        EXPECT_EQ(driver.isShown("没有操作验证权限") || driver.find("没有操作验证权限", true) != nullptr,
+                  c.banner);
         driver.advance(1200ms);
     }
+}
+
+// Only the answer to the request sent last counts: a reply to a replaced request changes
+// nothing, not even the spinners, and says so in the log.
+TEST_F(PagedListTest, APullDownDuringALoadMoreDropsTheLoadMoresLateReply) {
+    server.replyOnce("biz_list", "", page(1, 3, {"a"}));
+    show();
+    support::ReplyGate gate;
+    server.replyWith("biz_list", "", [held = gate.held()](const support::Request& r) {
+        if (r.param("page") == "1") return support::Response::json(page(1, 3, {"fresh"}));
+        held.wait();
+        return support::Response::json(page(2, 3, {"late"}));
+    });
+    driver.pullUp(*screen->tableView, 200);
+    driver.advance(400ms);
+    ASSERT_TRUE(server.waitForRequests(2));    // its reply still on its way
+    driver.pullDown(*screen->tableView, 400);  // from the load-more's position at the bottom
+    driver.advance(400ms);
+    ASSERT_TRUE(server.waitForRequests(3)) << "the pull-down asks for page 1 at once";
+    ASSERT_TRUE(driver.runUntil([&] { return names() == std::vector<std::string>{"fresh"}; }));
+    gate.open();
+    settle();
+    EXPECT_EQ(names(), std::vector<std::string>{"fresh"});
+    EXPECT_TRUE(log.contains("list reply dropped")) << log.text();
+    EXPECT_FALSE(header()->isRefreshing());
+    EXPECT_FALSE(footer()->isRefreshing());
+}
+
+TEST_F(PagedListTest, AReloadWithOtherKeysDropsTheFormerRequestsReply) {
+    server.replyOnce("biz_list", "", page(1, 1, {"a"}));
+    show();
+    support::ReplyGate gate;
+    server.replyWith("biz_list", "", [held = gate.held()](const support::Request&) {
+        held.wait();
+        return support::Response::json(page(1, 1, {"former kind"}));
+    });
+    server.reply("biz_other", "",
+                 {{"ctl", "biz_other"},
+                  {"is_auth", 1},
+                  {"page", {{"page", 1}, {"page_total", 1}}},
+                  {"item", json::array({{{"name", "other"}}})}});
+    screen->list->headerRereshing();
+    ASSERT_TRUE(server.waitForRequests(2));  // its reply still on its way
+    screen->ctl = "biz_other";
+    screen->list->headerRereshing();
+    ASSERT_TRUE(driver.runUntil([&] { return names() == std::vector<std::string>{"other"}; }));
+    gate.open();
+    settle();
+    EXPECT_EQ(names(), std::vector<std::string>{"other"});
+    EXPECT_TRUE(log.contains("list reply dropped")) << log.text();
+}
+
+TEST_F(PagedListTest, AnAnswerEchoingAnotherModuleIsDroppedAndEndsTheSpinners) {
+    server.replyOnce("biz_list", "", page(1, 2, {"a"}));
+    show();
+    server.replyOnce("biz_list", "",
+                     {{"ctl", "biz_elsewhere"},
+                      {"is_auth", 1},
+                      {"page", {{"page", 1}, {"page_total", 1}}},
+                      {"item", json::array({{{"name", "stray"}}})}});
+    pullDown();
+    EXPECT_EQ(names(), std::vector<std::string>{"a"});
+    EXPECT_FALSE(header()->isRefreshing());
+    EXPECT_TRUE(log.contains("list reply dropped: it echoes ctl=biz_elsewhere")) << log.text();
 }
 
 }  // namespace

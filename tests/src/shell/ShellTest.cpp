@@ -1,6 +1,7 @@
 #include "shell/MainController.h"
 
 #include "AppTestFixture.h"
+#include "app/DockTabs.h"
 #include "base/NotificationCenter.h"
 #include "gfx/Image.h"
 #include "shell/Dock.h"
@@ -18,6 +19,7 @@ namespace {
 // Records what the dock reports before doing what the shell does.
 class SpyMainController : public MainController {
 public:
+    SpyMainController() : MainController(dockTabs()) {}
     void dockItemSelectedFromTo(Dock* dock, int from, int to) override {
         calls.emplace_back(from, to);
         MainController::dockItemSelectedFromTo(dock, from, to);
@@ -29,9 +31,13 @@ class Shell : public AppTestFixture {
 protected:
     void SetUp() override {
         AppTestFixture::SetUp();
-        server.reply("biz_dealv", "", {{"ctl", "biz_dealv"}, {"biz_user_status", 1}, {"is_auth", 1},
-                                       {"location_list", nlohmann::json::array()}});
-        server.reply("biz_more", "", {{"ctl", "biz_more"}, {"biz_user_status", 1}, {"shop_tel", "0571-88886666"}});
+        server.reply("biz_dealv", "",
+                     {{"ctl", "biz_dealv"},
+                      {"biz_user_status", 1},
+                      {"is_auth", 1},
+                      {"location_list", nlohmann::json::array()}});
+        server.reply("biz_more", "",
+                     {{"ctl", "biz_more"}, {"biz_user_status", 1}, {"shop_tel", "0571-88886666"}});
     }
 
     void build() {
@@ -66,7 +72,8 @@ TEST_F(Shell, AfterLaunchFiveEqualItemsAndTheFirstTabShown) {
     EXPECT_TRUE(first->isSelected());
     EXPECT_EQ(first->currentTitleColor(), gfx::Color::rgba(252 / 255.0, 111 / 255.0, 7 / 255.0, 1));
     EXPECT_EQ(first->currentImage(), gfx::Image::named("tabbar1_selected.png"));
-    EXPECT_EQ(std::dynamic_pointer_cast<DockItem>(items[1])->currentImage(), gfx::Image::named("tabbar2.png"));
+    EXPECT_EQ(std::dynamic_pointer_cast<DockItem>(items[1])->currentImage(),
+              gfx::Image::named("tabbar2.png"));
     EXPECT_EQ(dock()->selectedIndex(), 0);
     EXPECT_EQ(dock()->frame(), (gfx::Rect{0, 518, 320, 50}));
     EXPECT_EQ(main->selectedController(), tab(0));

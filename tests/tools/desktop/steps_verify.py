@@ -1,0 +1,98 @@
+"""The verification tab: the clerk types the sample group-buy password on the number pad,
+verifies it, picks a use count and uses it, uses the rest, and sees the server refuse the
+used-up coupon; the demo server's data file records each use."""
+
+import time
+
+from story import LOOK, StoryFailed, at, is_orange
+
+GROUP_BUY = "111122223333"
+
+# Where things are, in the window's pixels (points x 2) on the default 320 x 568 profile.
+PAD_KEYS = {
+    "1": (110, 460), "2": (320, 460), "3": (530, 460),
+    "4": (110, 625), "5": (320, 625), "6": (530, 625),
+    "7": (110, 790), "8": (320, 790), "9": (530, 790),
+    "0": (110, 950),
+}
+VERIFY_BUTTON = (425, 950)
+# The use-count pop-up is found by its orange title band (at x 100, below the store picker);
+# its controls lie at fixed distances below the band's top edge.
+POPUP_PROBE_X = 100
+POPUP_SCAN_FROM_Y = 300
+USE_COUNT_PLUS = (513, 396)
+USE_BUTTON = (454, 498)
+DIM_PROBE = (20, 950)  # on the number pad's 0 key: white unless an alert or pop-up dims it
+
+
+def popup_top(picture):
+    """The top edge of the use-count pop-up's orange title band, or None."""
+    _, h, _ = picture
+    for y in range(POPUP_SCAN_FROM_Y, h - 200):
+        if is_orange(at(picture, (POPUP_PROBE_X, y))) and is_orange(at(picture, (POPUP_PROBE_X, y + 30))):
+            return y
+    return None
+
+
+def alert_button(story):
+    return story.alert_button(DIM_PROBE, unless=popup_top)
+
+
+def type_code(story, code):
+    for digit in code:
+        story.click(PAD_KEYS[digit])
+
+
+def uses_recorded(story):
+    return story.demo_db_rows("select u.location_id, u.count from code_uses u join codes c on c.id = u.code_id "
+                              "where c.code = ? order by u.id", (GROUP_BUY,))
+
+
+def verify_and_use(story, uses, already_checked, already_used):
+    time.sleep(0.4)
+    type_code(story, GROUP_BUY)
+    story.click(VERIFY_BUTTON)
+    story.wait_for_request("the coupon check", r"ctl=biz_dealv act=check_coupon -> 200 status=1 ",
+                           already=already_checked)
+    top = story.find_stable("the use-count pop-up", popup_top)
+    time.sleep(LOOK)
+    for _ in range(uses - 1):
+        story.click((USE_COUNT_PLUS[0], top + USE_COUNT_PLUS[1]))
+    time.sleep(0.2)
+    story.click((USE_BUTTON[0], top + USE_BUTTON[1]))
+    story.wait_for_request("the use", r"ctl=biz_dealv act=use_coupon -> 200 status=1 ", already=already_used)
+    alert_button(story)
+
+
+def run(story):
+    stores = r"ctl=biz_dealv act=- -> 200"
+    story.wait_for_request("the store list", stores)
+    story.wait_until_pixel("the number pad", VERIFY_BUTTON, is_orange)
+    story.screenshot("verify")
+
+    # First use: two of the three.
+    verify_and_use(story, uses=2, already_checked=0, already_used=0)
+    if uses_recorded(story) != [(101, 2)]:
+        raise StoryFailed("the server recorded %r, not two uses at store 101" % uses_recorded(story))
+    story.step("the server recorded 2 uses at store 101")
+    story.screenshot("used")
+    story.click(alert_button(story))
+
+    # Second use: the one left.
+    verify_and_use(story, uses=1, already_checked=1, already_used=1)
+    if uses_recorded(story) != [(101, 2), (101, 1)]:
+        raise StoryFailed("the server recorded %r after the second use" % uses_recorded(story))
+    story.step("the server recorded the last use")
+    story.click(alert_button(story))
+
+    # Used up: the server refuses and the application shows why.
+    time.sleep(0.4)
+    type_code(story, GROUP_BUY)
+    story.click(VERIFY_BUTTON)
+    refused = story.wait_for_request("the refusal", r"ctl=biz_dealv act=check_coupon -> 200 status=0 [^\n]*")
+    story.step("the server refused: " + refused[-1].strip())
+    button = alert_button(story)
+    story.screenshot("refused")
+    story.click(button)
+    if uses_recorded(story) != [(101, 2), (101, 1)]:
+        raise StoryFailed("a use was recorded for a used-up coupon: %r" % uses_recorded(story))
