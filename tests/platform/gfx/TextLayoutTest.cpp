@@ -216,17 +216,17 @@ TEST(TextLayout, WorkerThreadsMeasureWithTheirOwnContextAlike) {
     EXPECT_EQ(there, here);
 }
 
-TEST(TextLayout, MeasuringIsFastEnoughForEveryRowOfAList) {
+// How fast measuring is belongs to bench/TextBench.cpp; here, that a list's worth of rows
+// measures to sensible heights one after another.
+TEST(TextLayout, EveryRowOfAListMeasures) {
     const Font font = Font::systemFont(17);
-    measureText(kReview, font, 280);  // fonts loaded once
-    const int count = 300;
-    const auto start = std::chrono::steady_clock::now();
-    double total = 0;
-    for (int i = 0; i < count; ++i) total += measureText(std::to_string(i) + kReview, font, 280).height;
-    const auto perText = (std::chrono::steady_clock::now() - start) / count;
-    EXPECT_GT(total, 0);
-    // A loose bound (sanitizers are on); measuring takes some tens of microseconds.
-    EXPECT_LT(perText, std::chrono::milliseconds(1));
+    const double one = measureText(kReview, font, 280).height;
+    ASSERT_GT(one, 0);
+    for (int i = 0; i < 300; ++i) {
+        const double h = measureText(std::to_string(i) + kReview, font, 280).height;
+        ASSERT_GE(h, one) << i;
+        ASSERT_LE(h, 2 * one) << i;
+    }
 }
 
 }  // namespace
