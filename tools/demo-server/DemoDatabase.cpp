@@ -3,6 +3,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
 
+#include <mutex>
 #include <string>
 
 namespace demo {
@@ -18,6 +19,11 @@ DemoDatabase::Connection::~Connection() {
 }
 
 DemoDatabase::DemoDatabase(std::filesystem::path file) : file_(std::move(file)) {
+    // SQLite counts every allocation of every connection under one global mutex unless told
+    // not to; with connections working side by side that mutex would be their meeting point.
+    // (Only possible before SQLite's first use in the process; otherwise it stays as it is.)
+    static std::once_flag configured;
+    std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
     auto first = open();
     // The journal mode is kept in the file; it answers the mode it is in afterwards.
     const std::string mode = first->execAndGet("PRAGMA journal_mode = WAL").getString();

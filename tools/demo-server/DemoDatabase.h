@@ -25,8 +25,9 @@ namespace demo {
 class DemoDatabase {
 public:
     static constexpr int kBusyTimeoutMs = 5000;
-    // Connections kept open between requests; more are opened while many requests run.
-    static constexpr std::size_t kIdleConnections = 16;
+    // Connections kept open between requests (as many as the HTTP server has workers, so
+    // a busy server never opens and closes a connection per request).
+    static constexpr std::size_t kIdleConnections = 256;
 
     // One request's connection; goes back to the database when the lease ends.
     class Connection {

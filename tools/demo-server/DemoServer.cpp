@@ -46,23 +46,61 @@ void write(httplib::Response& out, const DemoService::Response& response) {
                     "application/json; charset=utf-8");
 }
 
+// Refuses a request whose body was not read (or not all of it): the connection closes after
+// the reply, so no left-over byte is ever taken for the next request.
+void refuse(const httplib::Request& request, httplib::Response& out, int status, const std::string& info) {
+    const DemoService::Response response = DemoService::error(status, info);
+    logRequest(request, response);
+    write(out, response);
+    out.set_header("Connection", "close");
+    DemoHttpServer::closeAfterReply();
+}
+
+bool isDecimal(const std::string& text) {
+    if (text.empty() || text.size() > 18) return false;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+    }
+    return true;
+}
+
+// A request's body length as its headers state it: nullopt for none, -1 when unclear (a
+// length that is not a plain number, or two different lengths).
+std::optional<long long> statedLength(const httplib::Request& request) {
+    const std::size_t count = request.get_header_value_count("Content-Length");
+    if (count == 0) return std::nullopt;
+    const std::string first = request.get_header_value("Content-Length", 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string value = request.get_header_value("Content-Length", i);
+        if (!isDecimal(value) || value != first) return -1;
+    }
+    return std::stoll(first);
+}
+
+// A request has a body when it states a length or a transfer coding (chunks).
+bool hasBody(const httplib::Request& request) {
+    return request.has_header("Content-Length") || request.has_header("Transfer-Encoding");
+}
+
 }  // namespace
 
 struct DemoServer::Impl {
     DemoService& service;
-    httplib::Server http;
+    DemoHttpServer http;
     std::thread thread;
     int port = 0;
 
-    explicit Impl(DemoService& s) : service(s) {}
+    Impl(DemoService& s, const Limits& limits) : service(s), http(limits) {}
 };
 
-DemoServer::DemoServer(DemoService& service) : impl_(std::make_unique<Impl>(service)) {
+DemoServer::DemoServer(DemoService& service, Limits limits) : impl_(std::make_unique<Impl>(service, limits)) {
     httplib::Server& http = impl_->http;
     http.set_payload_max_length(kMaxBodyBytes);
     http.set_read_timeout(5, 0);
     http.set_write_timeout(5, 0);
-    http.set_keep_alive_timeout(1);
+    // What the Keep-Alive header of a reply tells the client.
+    http.set_keep_alive_timeout(std::chrono::duration_cast<std::chrono::seconds>(limits.idle).count());
+    http.set_keep_alive_max_count(limits.requestsPerConnection);
     // Every reply is fresh: a reload that repeats a request byte for byte must see today's data.
     http.set_default_headers({{"Cache-Control", "no-store"}});
     // httplib's default shares the port (SO_REUSEPORT), so a second server on the same
@@ -72,9 +110,48 @@ DemoServer::DemoServer(DemoService& service) : impl_(std::make_unique<Impl>(serv
         ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
 
-    http.Post(".*", [this](const httplib::Request& request, httplib::Response& out) {
-        const DemoService::Response response =
-            impl_->service.handle(request.body, request.get_header_value("Content-Type"));
+    // Before any body is read: only the methods served here, and a body of a clear length
+    // within the limit.
+    http.set_pre_routing_handler([](const httplib::Request& request, httplib::Response& out) {
+        if (request.method != "POST" && request.method != "GET" && request.method != "HEAD") {
+            refuse(request, out, 405, "请求无法处理");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        const std::optional<long long> length = statedLength(request);
+        if (length && *length < 0) {
+            refuse(request, out, 400, "请求格式不正确：请求体长度不明确");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (length && *length > static_cast<long long>(kMaxBodyBytes)) {
+            refuse(request, out, 413, "请求体过大");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+
+    http.Post(".*", [this](const httplib::Request& request, httplib::Response& out,
+                           const httplib::ContentReader& read) {
+        const std::string contentType = request.get_header_value("Content-Type");
+        if (!DemoService::acceptsContentType(contentType)) {
+            refuse(request, out, 400, "请求格式不正确：请求体须为表单编码");
+            return;
+        }
+        // The limit holds while the body is read, whether it comes with a length or in chunks.
+        std::string body;
+        if (hasBody(request)) {
+            bool tooLarge = false;
+            const bool whole = read([&](const char* data, std::size_t size) {
+                if (body.size() + size > kMaxBodyBytes) {
+                    tooLarge = true;
+                    return false;
+                }
+                body.append(data, size);
+                return true;
+            });
+            if (tooLarge) return refuse(request, out, 413, "请求体过大");
+            if (!whole) return refuse(request, out, 400, "请求格式不正确：请求体不完整");
+        }
+        const DemoService::Response response = impl_->service.handle(body, contentType);
         logRequest(request, response);
         write(out, response);
     });
@@ -98,7 +175,7 @@ DemoServer::DemoServer(DemoService& service) : impl_(std::make_unique<Impl>(serv
             "The application posts its requests to /biz/index.php.\n",
             "text/plain; charset=utf-8");
     });
-    // Everything httplib refuses on its own (a body over the limit, another method).
+    // Everything httplib refuses on its own (a malformed request line or header).
     http.set_error_handler(
         httplib::Server::HandlerWithResponse([](const httplib::Request& request, httplib::Response& out) {
             if (!out.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
@@ -116,13 +193,9 @@ DemoServer::~DemoServer() {
 
 bool DemoServer::start(int port) {
     if (impl_->thread.joinable()) return true;
-    httplib::Server& http = impl_->http;
-    if (port == 0) {
-        port = http.bind_to_any_port("127.0.0.1");
-        if (port < 0) return false;
-    } else if (!http.bind_to_port("127.0.0.1", port)) {
-        return false;
-    }
+    DemoHttpServer& http = impl_->http;
+    port = http.bindLocal(port);
+    if (port < 0) return false;
     impl_->port = port;
     impl_->service.setPort(port);
     impl_->thread = std::thread([&http] { http.listen_after_bind(); });

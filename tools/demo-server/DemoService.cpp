@@ -16,15 +16,6 @@ namespace demo {
 
 namespace {
 
-// The body is a form when it says so; a request without a content type is taken as one.
-bool isFormContentType(std::string_view contentType) {
-    std::string type = base::trim(contentType.substr(0, contentType.find(';')));
-    for (char& c : type) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return type.empty() || type == net::kFormContentType;
-}
-
 std::int64_t systemNow() {
     return static_cast<std::int64_t>(std::time(nullptr));
 }
@@ -48,12 +39,20 @@ DemoService::DemoService(DemoDatabase& db, DemoOptions options,
     for (const auto& module : modules_) module->addRoutes(router_);
 }
 
+bool DemoService::acceptsContentType(std::string_view contentType) {
+    std::string type = base::trim(contentType.substr(0, contentType.find(';')));
+    for (char& c : type) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return type.empty() || type == net::kFormContentType;
+}
+
 DemoService::Response DemoService::error(int httpStatus, const std::string& info) {
     return {httpStatus, {{"status", 0}, {"info", info}, {"biz_user_status", 0}}};
 }
 
 DemoService::Response DemoService::handle(std::string_view body, std::string_view contentType) {
-    if (!isFormContentType(contentType)) return error(400, "请求格式不正确：请求体须为表单编码");
+    if (!acceptsContentType(contentType)) return error(400, "请求格式不正确：请求体须为表单编码");
 
     const DemoRequest request(net::decodeForm(body));
     const std::string ctl = request.ctl();

@@ -37,6 +37,8 @@ public:
     DemoService(DemoDatabase& db, DemoOptions options, std::vector<std::unique_ptr<DemoModule>> modules);
 
     Response handle(std::string_view body, std::string_view contentType);
+    // True for a form body's content type (a request without one is taken as a form).
+    static bool acceptsContentType(std::string_view contentType);
     // A reply for a request that never reached the router (too large, wrong method).
     static Response error(int httpStatus, const std::string& info);
 

@@ -303,18 +303,31 @@ TEST_F(DemoServerTest, ConcurrentUsesNeverOverspendACoupon) {
                                               {"sess_id", sessId_},
                                               {"biz_uname", uname_},
                                               {"biz_upwd", upwd_}});
-    std::atomic<int> accepted{0};
+    // 32 clerks at once, each using the coupon again and again until it is refused.
+    std::atomic<int> accepted{0}, answered{0};
     std::vector<std::thread> clerks;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 32; ++i) {
         clerks.emplace_back([&] {
             httplib::Client client("127.0.0.1", server_->port());
-            auto result = client.Post("/biz/index.php", body, net::kFormContentType);
-            if (result && json::parse(result->body, nullptr, false).value("status", 0) == 1) ++accepted;
+            client.set_keep_alive(true);
+            for (int attempt = 0; attempt < 10; ++attempt) {
+                auto result = client.Post("/biz/index.php", body, net::kFormContentType);
+                if (!result) continue;
+                ++answered;
+                if (json::parse(result->body, nullptr, false).value("status", 0) != 1) break;
+                ++accepted;
+            }
         });
     }
     for (auto& clerk : clerks) clerk.join();
+    EXPECT_GE(answered.load(), 32);
     EXPECT_EQ(accepted.load(), 3);
     EXPECT_EQ(usesLeft(kThreeLeft), 0);
+    SQLite::Database db(options_.db.string(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(db.execAndGet("SELECT SUM(count) FROM code_uses u JOIN codes c ON c.id = u.code_id "
+                            "WHERE c.code = '111122223333'")
+                  .getInt(),
+              3);
 }
 
 TEST_F(DemoServerTest, MalformedRequestsGetAnErrorReply) {
