@@ -1,9 +1,11 @@
 #include "shell/LoginController.h"
 
+#include <algorithm>
 #include <any>
 
 #include "base/JsonRead.h"
 #include "base/NotificationCenter.h"
+#include "base/Text.h"
 #include "core/GlobalVariables.h"
 #include "core/NetHttpManager.h"
 #include "core/VelnorMessage.h"
@@ -25,9 +27,15 @@ void LoginController::viewDidLoad() {
     _netHttp = std::make_shared<NetHttpManager>();
     _netHttp->setDelegate(sharedAs<LoginController>());
     if (auto field = pwdFiled()) field->setSecureTextEntry(true);
+    for (const auto& field : {userFiled(), pwdFiled()}) {
+        if (field) field->setDelegate(sharedAs<ui::Object>());
+    }
 }
 
 void LoginController::loginAction(ui::Object* /*sender*/) {
+    // One sign-in at a time; the keyboard goes down so the overlay is seen.
+    if (isSigningIn()) return;
+    view()->endEditing(true);
     const auto user = userFiled();
     const auto pwd = pwdFiled();
     if (!user || !pwd || user->text().empty() || pwd->text().empty()) {
@@ -45,11 +53,44 @@ void LoginController::lodeNet() {
     params["account_password"] = pwdFiled()->text();
     params["dev_type"] = std::string("ios");
     params["device_token"] = _velnorapp->device_token();
+    _pending.sent(kSignInAct);
     _netHttp->startAsynchronous(params, true, true);
     showHUD();
 }
 
+bool LoginController::textFieldShouldBeginEditing(ui::TextField* /*textField*/) {
+    return !isSigningIn();
+}
+
+bool LoginController::textFieldShouldChangeCharactersInRange(ui::TextField* textField, ui::Range range,
+                                                             const std::string& replacement) {
+    if (isSigningIn()) return false;
+    // What goes past the longest name or password is cut off; the rest goes in.
+    const std::size_t length = base::utf16Length(textField->text());
+    const std::size_t replaced = std::min(range.length, length - std::min(range.location, length));
+    std::size_t room = kMaxFieldLength - std::min(kMaxFieldLength, length - replaced);
+    const std::u16string units = base::toUtf16(replacement);
+    if (units.size() <= room) return true;
+    // A character of two units goes in whole or not at all.
+    if (room > 0 && units[room - 1] >= 0xD800 && units[room - 1] <= 0xDBFF) --room;
+    const std::string fits = base::fromUtf16(units.substr(0, room));
+    if (!fits.empty()) textField->insertText(fits);
+    return false;
+}
+
+bool LoginController::textFieldShouldReturn(ui::TextField* textField) {
+    auto user = userFiled();
+    auto pwd = pwdFiled();
+    if (user && textField == user.get() && pwd) {
+        pwd->becomeFirstResponder();
+    } else {
+        textField->resignFirstResponder();
+    }
+    return false;
+}
+
 void LoginController::requestDone(const nlohmann::json* reply, const HttpError* /*error*/) {
+    _pending.answered(reply, *_netHttp);
     if (!reply || base::json::text(*reply, "act") != "dologin") {
         hideHUD();
         return;

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "core/HttpDelegate.h"
+#include "core/PendingRequests.h"
 #include "shell/ScreenController.h"
+#include "ui/TextFieldDelegate.h"
 
 namespace ui {
 class TextField;
@@ -13,12 +16,31 @@ class NetHttpManager;
 
 // The merchant sign-in screen, presented modally over whatever screen asked for it. It
 // stores the signed-in account and sends the dock back to the first tab.
-class LoginController : public ScreenController, public HttpDelegate {
+//
+// "登录" ends editing, so the keyboard goes down and the progress overlay is seen; while a
+// sign-in is under way it sends nothing more and the fields take no typing. Return in the
+// account field goes on to the password field, in the password field it ends editing. Each
+// field takes at most kMaxFieldLength characters.
+class LoginController : public ScreenController,
+                        public HttpDelegate,
+                        public ui::TextFieldShouldBeginEditing,
+                        public ui::TextFieldShouldChangeCharacters,
+                        public ui::TextFieldShouldReturn {
 public:
+    static constexpr std::size_t kMaxFieldLength = 64;
+
     void viewDidLoad() override;
     void loginAction(ui::Object* sender);
     void lodeNet();
     void requestDone(const nlohmann::json* reply, const HttpError* error) override;
+
+    bool textFieldShouldBeginEditing(ui::TextField* textField) override;
+    bool textFieldShouldChangeCharactersInRange(ui::TextField* textField, ui::Range range,
+                                                const std::string& replacement) override;
+    bool textFieldShouldReturn(ui::TextField* textField) override;
+
+    // True while a sign-in has been sent and not yet answered.
+    bool isSigningIn() const { return _pending.isPending(kSignInAct); }
 
     std::shared_ptr<ui::TextField> userFiled() const { return _userFiled.lock(); }
     std::shared_ptr<ui::TextField> pwdFiled() const { return _pwdFiled.lock(); }
@@ -29,6 +51,9 @@ public:
     static void registerClass();
 
 private:
+    static constexpr const char* kSignInAct = "dologin";
+
     std::shared_ptr<GlobalVariables> _velnorapp;
     std::shared_ptr<NetHttpManager> _netHttp;
+    PendingRequests _pending;
 };

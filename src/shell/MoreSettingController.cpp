@@ -59,8 +59,12 @@ void MoreSettingController::phoneAction(ui::Object* /*sender*/) {
     ui::Application::shared().openURL("telprompt:" + _numberPhone);
 }
 
+namespace {
+constexpr const char* kSignOutAct = "loginout";
+}
+
 void MoreSettingController::exitLoginAction(ui::Object* /*sender*/) {
-    if (!_velnorApp->is_login()) return;
+    if (!_velnorApp->is_login() || _pending.isPending(kSignOutAct)) return;
     _alert2 =
         std::make_shared<ui::AlertView>("温馨提示", "确定退出登录，退出将无法验证密码？",
                                         sharedAs<ui::Object>(), "取消", std::vector<std::string>{"退出"});
@@ -73,14 +77,17 @@ void MoreSettingController::alertViewClickedButtonAtIndex(ui::AlertView* alertVi
 }
 
 void MoreSettingController::lodeOutNet() {
+    if (_pending.isPending(kSignOutAct)) return;
+    _pending.sent(kSignOutAct);
     RequestParams params;
-    params["act"] = std::string("loginout");
+    params["act"] = std::string(kSignOutAct);
     params["ctl"] = std::string("biz_user");
     _netHttp->startAsynchronous(params, true, true);
     showHUD();
 }
 
 void MoreSettingController::requestDone(const nlohmann::json* reply, const HttpError* /*error*/) {
+    _pending.answered(reply, *_netHttp);
     if (!reply) {
         hideHUD();
         return;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/HttpDelegate.h"
+#include "core/PendingRequests.h"
 #include "shell/ScreenController.h"
 #include "ui/AlertViewDelegate.h"
 
@@ -16,7 +17,8 @@ class GlobalVariables;
 class NetHttpManager;
 
 // The fifth tab: the shop telephone (dialled on a tap), the signed-in account, the
-// version, and sign-out after a confirmation.
+// version, and sign-out after a confirmation. While a sign-out is under way the sign-out
+// key asks nothing and sends nothing more.
 class MoreSettingController : public ScreenController, public HttpDelegate, public ui::AlertViewDelegate {
 public:
     void viewDidLoad() override;
@@ -44,4 +46,5 @@ private:
     std::shared_ptr<NetHttpManager> _netHttp;
     std::string _numberPhone;
     std::shared_ptr<ui::AlertView> _alert2;
+    PendingRequests _pending;
 };

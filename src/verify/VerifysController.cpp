@@ -28,6 +28,7 @@
 #include "ui/TextView.h"
 #include "ui/Transition.h"
 #include "ui/Window.h"
+#include "verify/CodeEntry.h"
 #include "verify/MyZBarController.h"
 #include "verify/StoresCell.h"
 
@@ -53,8 +54,12 @@ constexpr Mode kModes[] = {
 };
 constexpr std::int32_t kModeCount = 3;
 
+std::int32_t modeIndex(std::int32_t mode) {
+    return mode >= 0 && mode < kModeCount ? mode : 0;
+}
+
 const Mode& modeAt(std::int32_t mode) {
-    return kModes[mode >= 0 && mode < kModeCount ? mode : 0];
+    return kModes[modeIndex(mode)];
 }
 
 // The mode whose module is `ctl`, or -1.
@@ -66,7 +71,6 @@ std::int32_t modeOfModule(const std::string& ctl) {
 }
 
 constexpr const char* kNoPermission = "没有操作验证权限";
-constexpr std::size_t kMaxCodeLength = 14;  // 12 digits in groups of four, two spaces
 
 gfx::Color menuLineColor() {
     return gfx::Color::rgba(0.988, 0.435, 0.0275, 1);
@@ -126,8 +130,8 @@ void VerifysController::initUI() {
     _textFiled->setPlaceholder("请输入验证密码");
     _textFiled->setTextAlignment(ui::TextAlignment::Left);
     _textFiled->setFont(gfx::Font::systemFont(26));
+    // Whatever comes in (pad, typing, a paste) goes through the entry rules of the delegate.
     _textFiled->setDelegate(sharedAs<ui::Object>());
-    _textFiled->addTarget(this, &VerifysController::insertNum, ui::ControlEvent::EditingChanged);
     // The pad is the only keyboard: an empty input view keeps the system keyboard away, and
     // recognizers without actions take the taps and long presses that would move the caret
     // or open the edit menu.
@@ -312,6 +316,7 @@ void VerifysController::resetForNewAccount() {
     _pendingCheck.reset();
     _checked.reset();
     _pendingUse.reset();
+    _storeListInFlight.fill(false);
     hidePop();
 }
 
@@ -319,7 +324,7 @@ void VerifysController::applyScannedCode(const std::string& payload) {
     for (std::int32_t m = 0; m < kModeCount; ++m) {
         if (!base::startsWith(payload, kModes[m].prefix)) continue;
         click(menuButton(m));
-        _textFiled->setText(payload.substr(std::string(kModes[m].prefix).size()));
+        _textFiled->setText(CodeEntry::enter("", payload.substr(std::string(kModes[m].prefix).size())));
         setTitle(kModes[m].title);
         return;
     }
@@ -445,9 +450,7 @@ void VerifysController::btnClick(ui::Button* sender) {
     if (!sender) return;
     const int tag = sender->tag();
     if (tag >= 0 && tag <= 9) {
-        if (base::utf16Length(_textFiled->text()) <= kMaxCodeLength - 1) {
-            _textFiled->insertText(sender->titleForState(ui::ControlState::Normal));
-        }
+        _textFiled->insertText(sender->titleForState(ui::ControlState::Normal));
         return;
     }
     if (tag != kVerifyKeyTag) return;
@@ -471,10 +474,19 @@ void VerifysController::btnClick(ui::Button* sender) {
     _textFiled->becomeFirstResponder();
 }
 
-void VerifysController::insertNum(ui::TextField* /*sender*/) {
-    const std::string& text = _textFiled->text();
-    const std::size_t length = base::utf16Length(text);
-    if (length < kMaxCodeLength && (length == 4 || length == 9)) _textFiled->setText(text + " ");
+bool VerifysController::textFieldShouldChangeCharactersInRange(ui::TextField* textField, ui::Range /*range*/,
+                                                               const std::string& replacement) {
+    if (textField != _textFiled.get()) return true;
+    // A deletion takes the last character, as the delete key does; anything typed, pasted
+    // or tapped on the pad is entered by the rules. The field is set here, the change
+    // itself refused.
+    if (replacement.empty()) {
+        delClick();
+    } else {
+        const std::string entered = CodeEntry::enter(_textFiled->text(), replacement);
+        if (entered != _textFiled->text()) _textFiled->setText(entered);
+    }
+    return false;
 }
 
 void VerifysController::delClick() {
@@ -529,6 +541,9 @@ void VerifysController::loadStoreList(std::int32_t mode) {
         forgetStores();
     }
     _currentVerify = mode;
+    // One list request per mode: the one under way answers this choice as well.
+    if (_storeListInFlight[static_cast<std::size_t>(modeIndex(mode))]) return;
+    _storeListInFlight[static_cast<std::size_t>(modeIndex(mode))] = true;
     RequestParams params{{"ctl", std::string(modeAt(mode).ctl)}};
     send(params);
 }
@@ -573,6 +588,7 @@ void VerifysController::requestDone(const nlohmann::json* reply, const HttpError
     if (_netHttp->requestsInFlight() == 0) {
         _pendingCheck.reset();
         _pendingUse.reset();
+        _storeListInFlight.fill(false);
     }
     hideHUD();
 }
@@ -590,6 +606,7 @@ void VerifysController::route(const nlohmann::json& reply) {
     } else if (act == kModes[mode].useAct) {
         useReply(mode, act, reply);
     } else {
+        _storeListInFlight[static_cast<std::size_t>(mode)] = false;
         storeListReply(mode, reply);
     }
 }

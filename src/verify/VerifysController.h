@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "ui/AlertViewDelegate.h"
 #include "ui/TableViewDataSource.h"
 #include "ui/TableViewDelegate.h"
+#include "ui/TextFieldDelegate.h"
 #include "verify/Stores.h"
 
 namespace ui {
@@ -42,7 +44,8 @@ class VerifysController : public ScreenController,
                           public ui::TableViewDataSource,
                           public ui::TableViewNumberOfSections,
                           public ui::TableViewHeightForRow,
-                          public ui::TableViewDidSelectRow {
+                          public ui::TableViewDidSelectRow,
+                          public ui::TextFieldShouldChangeCharacters {
 public:
     // What a check was sent with; the use that follows it sends the same.
     struct VerifyCheck {
@@ -82,10 +85,12 @@ public:
         ui::TableView* tableView, const ui::IndexPath& indexPath) override;
     void tableViewDidSelectRowAtIndexPath(ui::TableView* tableView, const ui::IndexPath& indexPath) override;
 
-    // --- Number pad and code entry
+    // --- Number pad and code entry. Every way into the code field (the pad, typing, a paste,
+    // a scan) keeps to the rules of CodeEntry: digits only, at most twelve, in groups of four.
     void btnClick(ui::Button* sender);
-    void insertNum(ui::TextField* sender);
     void delClick();
+    bool textFieldShouldChangeCharactersInRange(ui::TextField* textField, ui::Range range,
+                                                const std::string& replacement) override;
 
     // --- The nine requests
     void loadTuanGouNetData();
@@ -190,4 +195,5 @@ private:
     std::optional<VerifyCheck> _pendingCheck;  // sent, not answered
     std::optional<VerifyCheck> _checked;       // answered, awaiting the clerk's confirmation
     std::optional<VerifyCheck> _pendingUse;    // sent, not answered
+    std::array<bool, 3> _storeListInFlight{};  // by mode: a store list sent, not answered
 };

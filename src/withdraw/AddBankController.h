@@ -5,9 +5,9 @@
 
 #include "core/HttpDelegate.h"
 #include "core/NetHttpManager.h"
+#include "core/PendingRequests.h"
 #include "shell/ScreenController.h"
 #include "ui/TextFieldDelegate.h"
-#include "withdraw/PendingRequests.h"
 
 namespace ui {
 class Button;

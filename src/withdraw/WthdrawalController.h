@@ -6,8 +6,8 @@
 
 #include "core/HttpDelegate.h"
 #include "core/NetHttpManager.h"
+#include "core/PendingRequests.h"
 #include "shell/ScreenController.h"
-#include "withdraw/PendingRequests.h"
 
 namespace ui {
 class Button;

@@ -108,7 +108,7 @@ TEST_F(ScanScreen, ACodeInTheWindowIsReadHandedOverAndTheScreenPops) {
 
     EXPECT_EQ(verifyTab()->topViewController(), verifyScreen());
     EXPECT_EQ(verifyScreen()->title(), "团购劵验证");
-    EXPECT_EQ(codeField(), "123456789012");
+    EXPECT_EQ(codeField(), "1234 5678 9012") << "grouped like a typed code";
     EXPECT_EQ(GlobalVariables::sharedInstance()->velnorPwdbyZbar(), "") << "applied once and emptied";
     scan.reset();
     reader.reset();
@@ -126,26 +126,29 @@ TEST_F(ScanScreen, TwoCodesInOnePictureHandOverTheFirstInZbarsOrder) {
     ASSERT_TRUE(openScanScreen());
     feed->deliver(two);
     ASSERT_TRUE(waitForVerifyScreen());
-    EXPECT_EQ(codeField(), "2222");
+    EXPECT_EQ(codeField(), "2222 ");
 }
 
 TEST_F(ScanScreen, TheCodesTextIsRepairedWhereZbarMisreadItAndOtherwiseHandedOverAsRead) {
     struct Case {
         const char* encoded;  // the UTF-8 text in the customer's code
-        const char* field;    // what the verification screen then shows
+        bool asRead;          // handed over as zbar read it (no repair gives UTF-8)
         bool refused;         // the verification screen refuses it as a foreign code
+        const char* field;    // what the code field then shows (digits only)
     } cases[] = {
         // zbar takes these bytes for Shift-JIS ("tuan莨俶Β蛻ｸ"); the repair gives the text back.
-        {"tuan优惠券", "优惠券", false},
+        {"tuan优惠券1234", false, false, "1234 "},
         // zbar reads these right; their Shift-JIS bytes are no UTF-8, so the text goes as read.
-        {"tuan中文", "中文", false},
-        {"日本語", "", true},
+        {"tuan中文5678", true, false, "5678 "},
+        {"日本語", true, true, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.encoded);
+        log.clear();
         ASSERT_TRUE(openScanScreen());
         feed->deliver(support::qrFrame(c.encoded, 4, 150, 170));
         ASSERT_TRUE(waitForVerifyScreen());
+        EXPECT_EQ(log.contains("handed over as read"), c.asRead);
         EXPECT_EQ(codeField(), c.field);
         if (c.refused) {
             ASSERT_TRUE(driver.alert());
@@ -171,7 +174,7 @@ TEST_F(ScanScreen, EmptyReadsAreIgnoredAndOnlyTheFirstReadIsHandedOver) {
     scan->readerViewDidReadSymbols(reader.get(), {{"QR-Code", "tuan1111"}}, nullptr);
     scan->readerViewDidReadSymbols(reader.get(), {{"QR-Code", "tuan2222"}}, nullptr);
     ASSERT_TRUE(waitForVerifyScreen());
-    EXPECT_EQ(codeField(), "1111");
+    EXPECT_EQ(codeField(), "1111 ");
     EXPECT_EQ(GlobalVariables::sharedInstance()->velnorPwdbyZbar(), "") << "nothing written after the first read";
     EXPECT_EQ(verifyTab()->viewControllers().size(), 1u);
 }
@@ -350,7 +353,7 @@ TEST_F(ScanScreen, TheCameraPictureShowsThroughTheWindow) {
     reader->setDelegate(scan);
     feed->deliver(kit::fromScreenOrientation(upright));
     ASSERT_TRUE(waitForVerifyScreen());
-    EXPECT_EQ(codeField(), "123456789012");
+    EXPECT_EQ(codeField(), "1234 5678 9012");
 }
 
 }  // namespace

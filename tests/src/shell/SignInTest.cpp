@@ -1,6 +1,7 @@
 #include "shell/LoginController.h"
 
 #include "AppTestFixture.h"
+#include "base/Text.h"
 #include "gfx/Image.h"
 #include "kit/ProgressHUD.h"
 #include "shell/Dock.h"
@@ -56,6 +57,15 @@ protected:
         if (!signInScreen()) more()->presentLoginScreen();
         driver.runUntilIdle();
         return signInScreen();
+    }
+    // Signed in as "shop" at launch; on the More tab, sign-out pressed and confirmed.
+    void confirmSignOut() {
+        presetSignedIn("shop");
+        launch();
+        showTab(4);
+        settle();
+        driver.tap("退出登录");
+        driver.tapAlertButton("退出");
     }
     void fill(LoginController& login, const std::string& name, const std::string& password) {
         driver.tap(*login.userFiled());
@@ -130,6 +140,90 @@ TEST_F(SignIn, SuccessKeepsTheReturnedCredentialAndShowsTheFirstTab) {
     EXPECT_FALSE(log.contains("sess-new"));
 }
 
+TEST_F(SignIn, OnASlowServerOneSignInIsSentAndTheFormWaitsForItsAnswer) {
+    launch();
+    auto login = openSignIn();
+    ASSERT_TRUE(login);
+    fill(*login, "demo", "wrong");
+    ASSERT_TRUE(driver.window().isKeyboardVisible());
+    server.replyOnceRaw(
+        "biz_user", "dologin",
+        support::Response::slow(
+            1500ms,
+            json{{"ctl", "biz_user"}, {"act", "dologin"}, {"status", 0}, {"info", "账号或密码错误"}}));
+    for (int click = 0; click < 3; ++click) {
+        driver.tap("登录");
+        driver.advance(300ms);
+    }
+    EXPECT_FALSE(driver.window().isKeyboardVisible()) << "the keyboard went down";
+    EXPECT_TRUE(login->progressHUD()->isShowing());
+    EXPECT_TRUE(login->isSigningIn());
+    // Neither a tap nor typing reaches the fields while the sign-in is under way.
+    driver.tap(*login->userFiled());
+    EXPECT_EQ(driver.firstResponder(), nullptr);
+    login->pwdFiled()->insertText("x");
+    EXPECT_EQ(login->pwdFiled()->text(), "wrong");
+
+    settle();
+    EXPECT_EQ(server.requestsFor("biz_user", "dologin").size(), 1u);
+    EXPECT_EQ(driver.alertCount(), 1u);
+    EXPECT_EQ(driver.alert()->message, "账号或密码错误");
+    driver.tapAlertButton("知道了");
+    EXPECT_FALSE(login->isSigningIn());
+    driver.tap(*login->userFiled());
+    EXPECT_TRUE(driver.type("demo")) << "the form takes typing again";
+    EXPECT_EQ(login->userFiled()->text(), "demo");
+}
+
+TEST_F(SignIn, ReturnGoesFromTheAccountToThePasswordAndThenEndsEditing) {
+    launch();
+    auto login = openSignIn();
+    ASSERT_TRUE(login);
+    driver.tap(*login->userFiled());
+    driver.type("demo\n");
+    EXPECT_EQ(driver.firstResponder(), login->pwdFiled().get());
+    driver.type("demo1234\n");
+    EXPECT_EQ(driver.firstResponder(), nullptr);
+    EXPECT_FALSE(driver.window().isKeyboardVisible());
+    EXPECT_EQ(login->userFiled()->text(), "demo");
+    EXPECT_EQ(login->pwdFiled()->text(), "demo1234");
+    settle();
+    EXPECT_TRUE(server.requestsFor("biz_user", "dologin").empty()) << "Return signs nobody in";
+}
+
+TEST_F(SignIn, TheFieldsTakeAtMostSixtyFourCharacters) {
+    launch();
+    auto login = openSignIn();
+    ASSERT_TRUE(login);
+    const std::string pasted(2100, 'a');
+    struct Case {
+        const char* what;
+        std::shared_ptr<ui::TextField> field;
+        std::string typed;
+        std::string kept;
+    } cases[] = {
+        {"a long paste into the account", login->userFiled(), pasted, std::string(64, 'a')},
+        {"a long paste into the password", login->pwdFiled(), pasted, std::string(64, 'a')},
+        {"a paste that reaches the limit with a character of two units", login->userFiled(),
+         std::string(63, 'b') + "\U0001F600", std::string(63, 'b')},
+        {"Chinese counts one a character", login->userFiled(), std::string(60, 'c') + "商家账号登录",
+         std::string(60, 'c') + "商家账号"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.field->setText("");
+        driver.tap(*c.field);
+        driver.window().insertText(c.typed);
+        EXPECT_EQ(c.field->text(), c.kept);
+        driver.type("zz");
+        EXPECT_EQ(base::utf16Length(c.field->text()), 64u) << "typing fills up to the limit, no further";
+    }
+    login->pwdFiled()->setText("pw");
+    driver.tap("登录");
+    ASSERT_TRUE(waitForRequests("biz_user", "dologin"));
+    EXPECT_EQ(base::utf16Length(server.last("biz_user", "dologin")->param("account_name")), 64u);
+}
+
 TEST_F(SignIn, ASecondSignInScreenIsNeverStacked) {
     launch();
     auto first = openSignIn();
@@ -202,17 +296,26 @@ TEST_F(SignIn, SignOutAsksFirstThenEndsTheAccountButKeepsTheSession) {
 
 TEST_F(SignIn, ARefusedSignOutKeepsTheAccount) {
     server.reply("biz_user", "loginout", signedIn({{"ctl", "biz_user"}, {"act", "loginout"}, {"status", 0}}));
-    presetSignedIn("shop");
-    launch();
-    showTab(4);
-    settle();
-    driver.tap("退出登录");
-    driver.tapAlertButton("退出");
+    confirmSignOut();
     ASSERT_TRUE(waitForRequests("biz_user", "loginout"));
     EXPECT_TRUE(GlobalVariables::sharedInstance()->is_login());
     EXPECT_FALSE(driver.alert().has_value());
     EXPECT_FALSE(more()->progressHUD()->isShowing());
     EXPECT_EQ(signInScreen(), nullptr);
+}
+
+TEST_F(SignIn, OnASlowServerTheSignOutKeyAsksAndSendsOnce) {
+    server.replyRaw(
+        "biz_user", "loginout",
+        support::Response::slow(1500ms, signedIn({{"ctl", "biz_user"}, {"act", "loginout"}, {"status", 1}})));
+    confirmSignOut();
+    driver.advance(100ms);
+    driver.tap("退出登录");
+    EXPECT_FALSE(driver.alert().has_value()) << "no second confirmation while the first is answered";
+    more()->lodeOutNet();
+    settle();
+    EXPECT_EQ(server.requestsFor("biz_user", "loginout").size(), 1u);
+    EXPECT_FALSE(GlobalVariables::sharedInstance()->is_login());
 }
 
 }  // namespace

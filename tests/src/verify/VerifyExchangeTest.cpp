@@ -255,6 +255,25 @@ TEST_F(VerifyExchangeTest, ADoubleTapOnVerifySendsOneCheckAndOpensOnePopUp) {
     EXPECT_EQ(server.requestsFor("biz_youhuiv", "use_youhui").size(), 1u);
 }
 
+TEST_F(VerifyExchangeTest, AModeChosenAgainWhileItsStoreListIsUnderWayAsksOnce) {
+    launchSignedIn();
+    server.replyOnceRaw(
+        "biz_youhuiv", "",
+        support::Response::slow(1000ms, json{{"ctl", "biz_youhuiv"},
+                                             {"biz_user_status", 1},
+                                             {"is_auth", 1},
+                                             {"location_list", {{{"id", 201}, {"name", "柜台"}}}}}));
+    for (int choice = 0; choice < 3; ++choice) {
+        ASSERT_TRUE(tapBarButton(false));
+        ASSERT_TRUE(driver.tap(*screen()->youhuiBtn));
+    }
+    settle();
+    EXPECT_EQ(server.requestsFor("biz_youhuiv", "").size(), 1u);
+    EXPECT_EQ(screen()->location_id(), "201") << "the one answer serves every choice";
+    chooseMode(1);
+    EXPECT_EQ(server.requestsFor("biz_youhuiv", "").size(), 2u) << "answered, the key asks again";
+}
+
 // A click meant for the verify key never reaches the pop-up's use key, which opens on top of
 // it: the pop-up takes no touch that began before it appeared, nor any during its appearance.
 TEST_F(VerifyExchangeTest, FurtherClicksOnVerifyNeverReachTheUseKeyThatOpensBeneathThem) {

@@ -1,5 +1,7 @@
 #include "VerifyFixture.h"
 
+#include <functional>
+
 #include "shell/LoginController.h"
 #include "ui/LayoutLoader.h"
 #include "ui/Window.h"
@@ -53,24 +55,62 @@ TEST_F(VerifysControllerTest, SignedInTheGroupBuyStoresLoadAndTheFirstIsChosen) 
     EXPECT_FALSE(hudShowing());
 }
 
-TEST_F(VerifysControllerTest, ThePadGroupsDigitsInFoursAndStopsAtTwelve) {
+TEST_F(VerifysControllerTest, EveryWayIntoTheCodeFieldKeepsToTheSameRules) {
     launchSignedIn();
-    pad("123456789012345");
-    EXPECT_EQ(field(), "1234 5678 9012");
-
-    tapDelete(14);
-    EXPECT_EQ(field(), "");
-    pad("1234");
-    EXPECT_EQ(field(), "1234 ");
-    tapDelete();
-    pad("5");
-    EXPECT_EQ(field(), "12345") << "a deleted space is not put back";
+    std::string longPaste;
+    for (int i = 0; i < 300; ++i) longPaste += "1234567890";  // 3,000 digits
+    struct Case {
+        const char* what;
+        std::function<void()> enter;
+        const char* shown;
+    } cases[] = {
+        {"pad: four digits and their space", [&] { pad("1234"); }, "1234 "},
+        {"pad: stops at twelve", [&] { pad("123456789012345"); }, "1234 5678 9012"},
+        {"pad: a deleted space comes back with the next digit",
+         [&] {
+             pad("1234");
+             tapDelete();
+             EXPECT_EQ(field(), "1234");
+             pad("5");
+         },
+         "1234 5"},
+        {"typing: letters, Chinese and symbols are dropped", [&] { driver.type("12ab中文!@ 34"); }, "1234 "},
+        {"typing: nothing but letters", [&] { driver.type("abc"); }, ""},
+        {"typing: a full field takes no more", [&] { driver.type("1234567890129"); }, "1234 5678 9012"},
+        {"typing: backspace deletes the last character",
+         [&] {
+             driver.type("12345");
+             driver.deleteBackward(2);
+         },
+         "1234"},
+        {"paste: 3,000 digits", [&] { driver.window().insertText(longPaste); }, "1234 5678 9012"},
+        {"paste: digits among other text", [&] { driver.window().insertText("券号：4444-5555-6666"); },
+         "4444 5555 6666"},
+        {"scan: grouped like a typed code", [&] { scan("tuan111122223333"); }, "1111 2222 3333"},
+        {"scan: the pad adds nothing to a full code",
+         [&] {
+             scan("tuan111122223333");
+             pad("12");
+         },
+         "1111 2222 3333"},
+        {"scan: more digits than a code holds", [&] { scan("tuan11112222333344445555"); }, "1111 2222 3333"},
+        {"scan: digits only", [&] { scan("tuan12ab34"); }, "1234 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tapDelete(14);
+        ASSERT_EQ(field(), "");
+        c.enter();
+        EXPECT_EQ(field(), c.shown);
+    }
 
     // Taps and long presses on the field move nothing and bring up no keyboard.
+    tapDelete(14);
+    pad("12345");
     EXPECT_TRUE(driver.tap(*screen()->_textFiled));
     EXPECT_TRUE(driver.longPress(*screen()->_textFiled));
     pad("6");
-    EXPECT_EQ(field(), "123456");
+    EXPECT_EQ(field(), "1234 56");
     EXPECT_EQ(driver.firstResponder(), screen()->_textFiled.get());
     EXPECT_FALSE(driver.window().isKeyboardVisible());
 }
@@ -124,7 +164,7 @@ TEST_F(VerifysControllerTest, ScannedPayloadsSwitchTheModeAndFillTheCode) {
         {"event789", 2, "789", "活动报名验证", nullptr},
         {"Tuan1", 2, "", "活动报名验证", "暂不支持我们系统订单外的二维码"},
         {"youhui", 1, "", "优惠劵验证", nullptr},
-        {"eventtuan1", 2, "tuan1", "活动报名验证", nullptr},
+        {"eventtuan1", 2, "1", "活动报名验证", nullptr},
     };
     const char* modules[] = {"biz_dealv", "biz_youhuiv", "biz_eventv"};
     for (const auto& c : cases) {

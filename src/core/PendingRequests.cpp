@@ -1,4 +1,4 @@
-#include "withdraw/PendingRequests.h"
+#include "core/PendingRequests.h"
 
 #include "base/JsonRead.h"
 #include "core/NetHttpManager.h"
