@@ -212,6 +212,29 @@ std::shared_ptr<const Image> Image::stretchable(int leftCap, int topCap) const {
     return image;
 }
 
+std::shared_ptr<const Image> Image::resized(int pixelWidth, int pixelHeight, double scale) const {
+    const int w = this->pixelWidth(), h = this->pixelHeight();
+    if (pixelWidth <= 0 || pixelHeight <= 0 || pixelWidth > kMaxPixels || pixelHeight > kMaxPixels ||
+        w <= 0 || h <= 0) {
+        return nullptr;
+    }
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight);
+    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+        cairo_t* cr = cairo_create(surface);
+        cairo_scale(cr, double(pixelWidth) / w, double(pixelHeight) / h);
+        cairo_set_source_surface(cr, surface_, 0, 0);
+        cairo_pattern_t* pattern = cairo_get_source(cr);
+        // Pad, so that the edge pixels are not blended with the transparent outside.
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+        cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+    }
+    return adopt(surface, scale);
+}
+
 Color Image::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= pixelWidth() || y >= pixelHeight()) return Color::clear();
     cairo_surface_flush(surface_);

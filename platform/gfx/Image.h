@@ -35,8 +35,8 @@ public:
     // A solid image of a colour (pattern colours tile) and size in points.
     static std::shared_ptr<const Image> solid(const Color& color, Size size, double scale = 1.0);
     // Greyscale 8-bit pixels (a camera frame), row-major, `stride` bytes per row.
-    static std::shared_ptr<const Image> fromGrey(const std::uint8_t* pixels, int width, int height, int stride,
-                                                 double scale = 1.0);
+    static std::shared_ptr<const Image> fromGrey(const std::uint8_t* pixels, int width, int height,
+                                                 int stride, double scale = 1.0);
     // Forgets the images that named() has loaded.
     static void clearNamedCache();
 
@@ -48,6 +48,10 @@ public:
 
     // The same pixels with caps (in whole points).
     std::shared_ptr<const Image> stretchable(int leftCap, int topCap) const;
+    // The picture resampled to `pixelWidth` x `pixelHeight` pixels (averaging the pixels each
+    // new one covers when it shrinks), at `scale`; none for a size of zero or beyond the
+    // bitmap limit. Any thread may call it.
+    std::shared_ptr<const Image> resized(int pixelWidth, int pixelHeight, double scale) const;
     bool isStretchable() const { return stretchable_; }
     int leftCap() const { return leftCap_; }
     int topCap() const { return topCap_; }

@@ -9,6 +9,7 @@
 #include "base/Text.h"
 #include "gfx/Canvas.h"
 #include "gfx/TextContext.h"
+#include "gfx/TextSizeCache.h"
 
 namespace gfx {
 
@@ -238,13 +239,13 @@ void TextLayout::draw(Canvas& canvas, Point origin) const {
 Size measureText(const std::string& text, const Font& font) {
     TextStyle style;
     style.font = font;
-    return TextLayout(text, style).size();
+    return TextSizeCache::shared().size(text, style, std::nullopt);
 }
 
 Size measureText(const std::string& text, const Font& font, double width) {
     TextStyle style;
     style.font = font;
-    return TextLayout(text, style, width).size();
+    return TextSizeCache::shared().size(text, style, width);
 }
 
 }  // namespace gfx

@@ -84,6 +84,7 @@ private:
 };
 
 // One line of text in a font (the platform's size of a text drawn on one line), whole points.
+// Both measures are kept in TextSizeCache::shared().
 Size measureText(const std::string& text, const Font& font);
 // The text wrapped at `width` (word wrap, no line limit), whole points.
 Size measureText(const std::string& text, const Font& font, double width);

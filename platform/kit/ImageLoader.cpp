@@ -2,18 +2,30 @@
 
 #include <openssl/evp.h>
 
+#include <cmath>
 #include <condition_variable>
+#include <cstdint>
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "base/Folders.h"
 #include "base/RunLoop.h"
+#include "base/Text.h"
+#include "gfx/Image.h"
+#include "kit/ImageMemoryCache.h"
 #include "net/HttpClient.h"
 #include "ui/ImageView.h"
+#include "ui/Screen.h"
 
 namespace kit {
 
@@ -21,14 +33,6 @@ namespace {
 
 // A file larger than this in the cache folder is not an image the loader wrote.
 constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
-
-// Runs `task` on the main run loop unless the loader that `alive` belongs to is gone by then.
-template <class Task>
-void postToMain(std::weak_ptr<bool> alive, Task task) {
-    base::RunLoop::main().post([alive = std::move(alive), task = std::move(task)]() mutable {
-        if (alive.lock()) task();
-    });
-}
 
 std::optional<std::string> readFile(const std::filesystem::path& path) {
     std::error_code error;
@@ -61,10 +65,8 @@ void writeFile(const std::filesystem::path& path, const std::string& bytes) {
     if (error) std::filesystem::remove(part, error);
 }
 
-}  // namespace
-
 // One thread that runs the loader's disk and decoding tasks in order.
-class ImageLoader::Worker {
+class Worker {
 public:
     Worker() : thread_([this] { run(); }) {}
     ~Worker() {
@@ -106,6 +108,298 @@ private:
     std::thread thread_;
 };
 
+// What a view asks of a picture: its bounds in points and content mode when it asked, and the
+// screen's scale. A view without a size asks for the picture as it is.
+struct Fit {
+    gfx::Size bounds;
+    ui::ContentMode mode = ui::ContentMode::ScaleToFill;
+    double screenScale = 1;
+
+    static Fit of(const ui::ImageView& view) {
+        Fit fit;
+        const gfx::Size size = view.bounds().size;
+        if (std::isfinite(size.width) && std::isfinite(size.height) && size.width > 0 && size.height > 0) {
+            fit.bounds = size;
+        }
+        fit.mode = view.contentMode();
+        fit.screenScale = ui::Screen::mainScreen().scale();
+        return fit;
+    }
+    bool hasSize() const { return bounds.width > 0 && bounds.height > 0; }
+    // Names the fitted image in the memory cache, after the URL.
+    std::string key() const {
+        if (!hasSize()) return "original";
+        return base::format("%gx%g/%d@%g", bounds.width, bounds.height, static_cast<int>(mode), screenScale);
+    }
+};
+
+std::string memoryKey(const std::string& url, const Fit& fit) {
+    // A loadable URL holds no control characters, so the line break cannot be part of it.
+    return url + "\n" + fit.key();
+}
+
+// The fitted images of one decoded picture, by their memory key.
+using Fitted = std::vector<std::pair<std::string, std::shared_ptr<const gfx::Image>>>;
+
+// On the worker: decodes the bytes once and fits the picture for every view that asked.
+// None when the bytes are not a picture.
+std::optional<Fitted> decodeAndFit(const std::string& url, const std::string& bytes,
+                                   const std::vector<Fit>& fits) {
+    std::shared_ptr<const gfx::Image> image = gfx::Image::fromEncoded(bytes, ImageLoader::scaleFor(url));
+    if (!image) return std::nullopt;
+    Fitted out;
+    for (const Fit& fit : fits) {
+        auto made = ImageLoader::fitted(image, fit.bounds, fit.mode, fit.screenScale);
+        out.emplace_back(memoryKey(url, fit), made ? std::move(made) : image);
+    }
+    return out;
+}
+
+}  // namespace
+
+// The loader's bookkeeping: who waits for what, what is being fetched, what failed.
+struct ImageLoader::Impl : std::enable_shared_from_this<Impl> {
+    struct Waiting {
+        std::weak_ptr<ui::ImageView> view;
+        std::uint64_t token = 0;
+    };
+    struct Waiter {
+        const ui::ImageView* view = nullptr;
+        std::uint64_t token = 0;
+        Fit fit;
+    };
+    enum class Stage { Disk, Queued, Downloading, Decoding };
+    struct Load {
+        Stage stage = Stage::Disk;
+        bool lowPriority = true;
+        std::vector<Waiter> waiters;
+    };
+
+    Impl(std::filesystem::path diskFolder, std::size_t memoryLimitBytes)
+        : folder(std::move(diskFolder)), memory(memoryLimitBytes) {}
+
+    // Runs `task` with this on the main run loop, unless the loader is gone by then.
+    template <class Task>
+    void onMain(Task task) {
+        base::RunLoop::main().post([weak = weak_from_this(), task = std::move(task)]() mutable {
+            if (auto self = weak.lock()) task(*self);
+        });
+    }
+
+    void setImage(const std::shared_ptr<ui::ImageView>& imageView, const std::string& url,
+                  std::shared_ptr<const gfx::Image> placeholder, unsigned options);
+    bool isCurrent(const Waiter& waiter) const;
+    bool isWanted(const Load& load) const;
+    // The distinct fits that the load's current waiters ask for.
+    std::vector<Fit> fitsWanted(const Load& load) const;
+    void readDisk(const std::string& url);
+    void diskDone(const std::string& url, std::optional<Fitted> fitted);
+    void enqueue(const std::string& url);
+    void startDownloads();
+    void downloaded(const std::string& url, const net::HttpResponse& response);
+    void deliver(const std::string& url, Fitted fitted);
+    void fail(const std::string& url);
+
+    std::filesystem::path folder;
+    ImageMemoryCache memory;
+    std::set<std::string> failed;
+    std::unordered_map<const ui::ImageView*, Waiting> waiting;
+    std::map<std::string, Load> loads;
+    std::deque<std::string> queued, queuedLow;
+    int downloading = 0;
+    std::uint64_t nextToken = 0;
+    // Last, so that they stop first: no completion or task outlives the rest.
+    std::unique_ptr<net::HttpClient> http = std::make_unique<net::HttpClient>();
+    std::unique_ptr<Worker> worker = std::make_unique<Worker>();
+};
+
+void ImageLoader::Impl::setImage(const std::shared_ptr<ui::ImageView>& imageView, const std::string& url,
+                                 std::shared_ptr<const gfx::Image> placeholder, unsigned options) {
+    waiting.erase(imageView.get());
+    const bool retry = (options & ImageLoadOption::RetryFailed) != 0;
+    if (!isLoadableURL(url) || (!retry && failed.count(url) != 0)) {
+        imageView->setImage(std::move(placeholder));
+        return;
+    }
+    const Fit fit = Fit::of(*imageView);
+    if (auto image = memory.get(memoryKey(url, fit))) {
+        imageView->setImage(std::move(image));
+        return;
+    }
+    imageView->setImage(std::move(placeholder));
+    const std::uint64_t token = ++nextToken;
+    waiting[imageView.get()] = Waiting{imageView, token};
+    const bool low = (options & ImageLoadOption::LowPriority) != 0;
+    auto [it, fresh] = loads.try_emplace(url);
+    Load& load = it->second;
+    load.waiters.push_back(Waiter{imageView.get(), token, fit});
+    if (fresh) {
+        load.lowPriority = low;
+        readDisk(url);
+    } else if (!low && load.lowPriority) {
+        // A normal request for a waiting low-priority download moves it up.
+        load.lowPriority = false;
+        if (load.stage == Stage::Queued) {
+            queued.push_back(url);
+            startDownloads();
+        }
+    }
+}
+
+bool ImageLoader::Impl::isCurrent(const Waiter& waiter) const {
+    auto it = waiting.find(waiter.view);
+    return it != waiting.end() && it->second.token == waiter.token && !it->second.view.expired();
+}
+
+bool ImageLoader::Impl::isWanted(const Load& load) const {
+    for (const Waiter& waiter : load.waiters) {
+        if (isCurrent(waiter)) return true;
+    }
+    return false;
+}
+
+std::vector<Fit> ImageLoader::Impl::fitsWanted(const Load& load) const {
+    std::vector<Fit> fits;
+    std::set<std::string> keys;
+    for (const Waiter& waiter : load.waiters) {
+        if (isCurrent(waiter) && keys.insert(waiter.fit.key()).second) fits.push_back(waiter.fit);
+    }
+    return fits;
+}
+
+void ImageLoader::Impl::readDisk(const std::string& url) {
+    auto it = loads.find(url);
+    if (it == loads.end()) return;
+    it->second.stage = Stage::Disk;
+    worker->post(
+        [self = weak_from_this(), url, path = folder / cacheKey(url), fits = fitsWanted(it->second)] {
+            std::optional<Fitted> fitted;
+            if (auto bytes = readFile(path)) {
+                fitted = decodeAndFit(url, *bytes, fits);
+                std::error_code error;
+                if (!fitted) std::filesystem::remove(path, error);
+            }
+            base::RunLoop::main().post([self, url, fitted = std::move(fitted)]() mutable {
+                if (auto impl = self.lock()) impl->diskDone(url, std::move(fitted));
+            });
+        });
+}
+
+void ImageLoader::Impl::diskDone(const std::string& url, std::optional<Fitted> fitted) {
+    if (loads.find(url) == loads.end()) return;
+    if (fitted) {
+        deliver(url, std::move(*fitted));
+    } else {
+        enqueue(url);
+    }
+}
+
+void ImageLoader::Impl::enqueue(const std::string& url) {
+    auto it = loads.find(url);
+    if (it == loads.end()) return;
+    it->second.stage = Stage::Queued;
+    (it->second.lowPriority ? queuedLow : queued).push_back(url);
+    startDownloads();
+}
+
+void ImageLoader::Impl::startDownloads() {
+    while (downloading < kMaxConcurrentDownloads) {
+        std::deque<std::string>& queue = !queued.empty() ? queued : queuedLow;
+        if (queue.empty()) return;
+        const std::string url = std::move(queue.front());
+        queue.pop_front();
+        auto it = loads.find(url);
+        if (it == loads.end() || it->second.stage != Stage::Queued) continue;
+        if (!isWanted(it->second)) {
+            // Every view that asked has moved on (a reused cell): not worth the download.
+            for (const Waiter& waiter : it->second.waiters) {
+                if (isCurrent(waiter)) waiting.erase(waiter.view);
+            }
+            loads.erase(it);
+            continue;
+        }
+        it->second.stage = Stage::Downloading;
+        ++downloading;
+        net::HttpRequest request;
+        request.method = "GET";
+        request.url = url;
+        http->send(std::move(request), [self = weak_from_this(), url](const net::HttpResponse& response) {
+            if (auto impl = self.lock()) impl->downloaded(url, response);
+        });
+    }
+}
+
+void ImageLoader::Impl::downloaded(const std::string& url, const net::HttpResponse& response) {
+    --downloading;
+    auto it = loads.find(url);
+    if (it != loads.end()) {
+        if (!response.succeeded()) {
+            fail(url);
+        } else {
+            it->second.stage = Stage::Decoding;
+            worker->post([self = weak_from_this(), url, body = response.body, path = folder / cacheKey(url),
+                          fits = fitsWanted(it->second)] {
+                std::optional<Fitted> fitted = decodeAndFit(url, body, fits);
+                // Only bytes that decode are kept.
+                if (fitted) writeFile(path, body);
+                base::RunLoop::main().post([self, url, fitted = std::move(fitted)]() mutable {
+                    auto impl = self.lock();
+                    if (!impl) return;
+                    if (fitted) {
+                        impl->deliver(url, std::move(*fitted));
+                    } else {
+                        impl->fail(url);
+                    }
+                });
+            });
+        }
+    }
+    startDownloads();
+}
+
+void ImageLoader::Impl::deliver(const std::string& url, Fitted fitted) {
+    auto it = loads.find(url);
+    if (it == loads.end()) return;
+    failed.erase(url);
+    std::map<std::string, std::shared_ptr<const gfx::Image>> byKey;
+    for (auto& [key, image] : fitted) {
+        memory.put(key, image);
+        byKey[key] = std::move(image);
+    }
+    std::vector<Waiter> left;
+    for (const Waiter& waiter : it->second.waiters) {
+        if (!isCurrent(waiter)) continue;
+        auto made = byKey.find(memoryKey(url, waiter.fit));
+        if (made == byKey.end()) {
+            // Asked while the picture was being made for other sizes.
+            left.push_back(waiter);
+            continue;
+        }
+        std::shared_ptr<ui::ImageView> view = waiting[waiter.view].view.lock();
+        waiting.erase(waiter.view);
+        if (view) view->setImage(made->second);
+    }
+    if (left.empty()) {
+        loads.erase(it);
+        return;
+    }
+    // The bytes are on disk by now: fit them again for the sizes still wanted.
+    it->second.waiters = std::move(left);
+    readDisk(url);
+}
+
+void ImageLoader::Impl::fail(const std::string& url) {
+    auto it = loads.find(url);
+    if (it == loads.end()) return;
+    failed.insert(url);
+    for (const Waiter& waiter : it->second.waiters) {
+        if (isCurrent(waiter)) waiting.erase(waiter.view);
+    }
+    loads.erase(it);
+}
+
+// --- ImageLoader
+
 ImageLoader& ImageLoader::shared() {
     // Never destroyed, like the HTTP client: no load in flight meets a loader torn down at exit.
     static ImageLoader* const loader =
@@ -114,16 +408,9 @@ ImageLoader& ImageLoader::shared() {
 }
 
 ImageLoader::ImageLoader(std::filesystem::path diskFolder, std::size_t memoryLimitBytes)
-    : folder_(std::move(diskFolder)),
-      memory_(memoryLimitBytes),
-      http_(std::make_unique<net::HttpClient>()),
-      worker_(std::make_unique<Worker>()) {}
+    : impl_(std::make_shared<Impl>(std::move(diskFolder), memoryLimitBytes)) {}
 
-ImageLoader::~ImageLoader() {
-    alive_.reset();
-    http_.reset();
-    worker_.reset();
-}
+ImageLoader::~ImageLoader() = default;
 
 bool ImageLoader::isLoadableURL(const std::string& url) {
     auto startsWith = [&](std::string_view prefix) {
@@ -175,179 +462,72 @@ double ImageLoader::scaleFor(const std::string& url) {
 }
 
 std::filesystem::path ImageLoader::diskPathFor(const std::string& url) const {
-    return folder_ / cacheKey(url);
+    return impl_->folder / cacheKey(url);
+}
+
+const std::filesystem::path& ImageLoader::diskFolder() const {
+    return impl_->folder;
+}
+
+const ImageMemoryCache& ImageLoader::memoryCache() const {
+    return impl_->memory;
+}
+
+bool ImageLoader::hasFailed(const std::string& url) const {
+    return impl_->failed.count(url) != 0;
 }
 
 std::size_t ImageLoader::pendingCount() const {
     std::size_t n = 0;
-    for (const auto& [view, waiting] : waiting_) {
+    for (const auto& [view, waiting] : impl_->waiting) {
         if (!waiting.view.expired()) ++n;
     }
     return n;
 }
 
-std::shared_ptr<const gfx::Image> ImageLoader::cachedImage(const std::string& url) {
-    return memory_.get(url);
+std::shared_ptr<const gfx::Image> ImageLoader::cachedImage(const std::string& url,
+                                                           const ui::ImageView& imageView) const {
+    return impl_->memory.get(memoryKey(url, Fit::of(imageView)));
 }
 
 void ImageLoader::clearMemoryCache() {
-    memory_.clear();
+    impl_->memory.clear();
 }
 
 void ImageLoader::clearDiskCache() {
-    worker_->post([folder = folder_] {
+    impl_->worker->post([folder = impl_->folder] {
         std::error_code error;
         std::filesystem::remove_all(folder, error);
     });
 }
 
 void ImageLoader::cancel(const ui::ImageView& imageView) {
-    waiting_.erase(&imageView);
+    impl_->waiting.erase(&imageView);
 }
 
 void ImageLoader::setImage(const std::shared_ptr<ui::ImageView>& imageView, const std::string& url,
                            std::shared_ptr<const gfx::Image> placeholder, unsigned options) {
     ui::assertMainThread();
     if (!imageView) return;
-    cancel(*imageView);
-    const bool retry = (options & ImageLoadOption::RetryFailed) != 0;
-    if (!isLoadableURL(url) || (!retry && hasFailed(url))) {
-        imageView->setImage(std::move(placeholder));
-        return;
-    }
-    if (auto image = memory_.get(url)) {
-        imageView->setImage(std::move(image));
-        return;
-    }
-    imageView->setImage(std::move(placeholder));
-    const std::uint64_t token = ++nextToken_;
-    waiting_[imageView.get()] = Waiting{imageView, token};
-    const bool low = (options & ImageLoadOption::LowPriority) != 0;
-    auto [it, fresh] = loads_.try_emplace(url);
-    Load& load = it->second;
-    load.waiters.emplace_back(imageView.get(), token);
-    if (fresh) {
-        load.lowPriority = low;
-        readDisk(url);
-    } else if (!low && load.lowPriority) {
-        // A normal request for a waiting low-priority download moves it up.
-        load.lowPriority = false;
-        if (load.stage == Stage::Queued) {
-            queued_.push_back(url);
-            startDownloads();
-        }
-    }
+    impl_->setImage(imageView, url, std::move(placeholder), options);
 }
 
-void ImageLoader::readDisk(const std::string& url) {
-    worker_->post(
-        [this, alive = std::weak_ptr<bool>(alive_), url, path = diskPathFor(url), scale = scaleFor(url)] {
-            std::shared_ptr<const gfx::Image> image;
-            if (auto bytes = readFile(path)) {
-                image = gfx::Image::fromEncoded(*bytes, scale);
-                std::error_code error;
-                if (!image) std::filesystem::remove(path, error);
-            }
-            postToMain(alive,
-                       [this, url, image = std::move(image)]() mutable { diskDone(url, std::move(image)); });
-        });
-}
-
-bool ImageLoader::isWanted(const Load& load) const {
-    for (const auto& [view, token] : load.waiters) {
-        auto it = waiting_.find(view);
-        if (it != waiting_.end() && it->second.token == token && !it->second.view.expired()) return true;
+std::shared_ptr<const gfx::Image> ImageLoader::fitted(const std::shared_ptr<const gfx::Image>& image,
+                                                      gfx::Size bounds, ui::ContentMode mode,
+                                                      double screenScale) {
+    if (!image || !(bounds.width > 0) || !(bounds.height > 0) || !std::isfinite(bounds.width) ||
+        !std::isfinite(bounds.height) || !(screenScale > 0) || !std::isfinite(screenScale)) {
+        return image;
     }
-    return false;
-}
-
-void ImageLoader::diskDone(const std::string& url, std::shared_ptr<const gfx::Image> image) {
-    auto it = loads_.find(url);
-    if (it == loads_.end()) return;
-    if (image) {
-        finish(url, std::move(image));
-        return;
+    const gfx::Rect drawn = ui::ImageView::imageRect(mode, image->size(), {{0, 0}, bounds});
+    const double w = std::ceil(drawn.width() * screenScale - 1e-6),
+                 h = std::ceil(drawn.height() * screenScale - 1e-6);
+    if (!(w >= 1) || !(h >= 1) || w > image->pixelWidth() || h > image->pixelHeight() ||
+        (w == image->pixelWidth() && h == image->pixelHeight())) {
+        return image;
     }
-    enqueue(url, it->second.lowPriority);
-}
-
-void ImageLoader::enqueue(const std::string& url, bool lowPriority) {
-    auto it = loads_.find(url);
-    if (it == loads_.end()) return;
-    it->second.stage = Stage::Queued;
-    (lowPriority ? queuedLow_ : queued_).push_back(url);
-    startDownloads();
-}
-
-void ImageLoader::startDownloads() {
-    while (downloading_ < kMaxConcurrentDownloads) {
-        std::deque<std::string>& queue = !queued_.empty() ? queued_ : queuedLow_;
-        if (queue.empty()) return;
-        const std::string url = std::move(queue.front());
-        queue.pop_front();
-        auto it = loads_.find(url);
-        if (it == loads_.end() || it->second.stage != Stage::Queued) continue;
-        if (!isWanted(it->second)) {
-            // Every view that asked has moved on (a reused cell): not worth the download.
-            for (const auto& [view, token] : it->second.waiters) {
-                auto w = waiting_.find(view);
-                if (w != waiting_.end() && w->second.token == token) waiting_.erase(w);
-            }
-            loads_.erase(it);
-            continue;
-        }
-        it->second.stage = Stage::Downloading;
-        ++downloading_;
-        net::HttpRequest request;
-        request.method = "GET";
-        request.url = url;
-        http_->send(std::move(request),
-                    [this, alive = std::weak_ptr<bool>(alive_), url](const net::HttpResponse& response) {
-                        if (alive.lock()) downloaded(url, response);
-                    });
-    }
-}
-
-void ImageLoader::downloaded(const std::string& url, const net::HttpResponse& response) {
-    --downloading_;
-    auto it = loads_.find(url);
-    if (it != loads_.end()) {
-        if (!response.succeeded()) {
-            finish(url, nullptr);
-        } else {
-            it->second.stage = Stage::Decoding;
-            worker_->post([this, alive = std::weak_ptr<bool>(alive_), url, body = response.body,
-                           path = diskPathFor(url), scale = scaleFor(url)] {
-                std::shared_ptr<const gfx::Image> image = gfx::Image::fromEncoded(body, scale);
-                // Only bytes that decode are kept.
-                if (image) writeFile(path, body);
-                postToMain(alive, [this, url, image = std::move(image)]() mutable {
-                    finish(url, std::move(image));
-                });
-            });
-        }
-    }
-    startDownloads();
-}
-
-void ImageLoader::finish(const std::string& url, std::shared_ptr<const gfx::Image> image) {
-    auto it = loads_.find(url);
-    if (it == loads_.end()) return;
-    const Load load = std::move(it->second);
-    loads_.erase(it);
-    if (image) {
-        memory_.put(url, image);
-        failed_.erase(url);
-    } else {
-        failed_.insert(url);
-    }
-    for (const auto& [viewKey, token] : load.waiters) {
-        auto w = waiting_.find(viewKey);
-        if (w == waiting_.end() || w->second.token != token) continue;
-        std::shared_ptr<ui::ImageView> view = w->second.view.lock();
-        waiting_.erase(w);
-        if (view && image) view->setImage(image);
-    }
+    auto smaller = image->resized(static_cast<int>(w), static_cast<int>(h), screenScale);
+    return smaller ? smaller : image;
 }
 
 }  // namespace kit

@@ -1,29 +1,24 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <deque>
 #include <filesystem>
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
-#include <unordered_map>
-#include <vector>
 
-#include "gfx/Image.h"
-#include "kit/ImageMemoryCache.h"
+#include "gfx/Geometry.h"
 
-namespace net {
-class HttpClient;
-struct HttpResponse;
-}  // namespace net
+namespace gfx {
+class Image;
+}
 
 namespace ui {
 class ImageView;
-}
+enum class ContentMode;
+}  // namespace ui
 
 namespace kit {
+
+class ImageMemoryCache;
 
 // Options of ImageLoader::setImage (a bit mask).
 namespace ImageLoadOption {
@@ -41,9 +36,16 @@ constexpr unsigned LowPriority = 1u << 1;
 // setImage() on the main thread: an image in the memory cache is set at once, inside the
 // call. Otherwise the placeholder (which may be null) is set at once, and the image later, on
 // the main run loop: from the disk cache (a file named by the SHA-256 hex of the URL in the
-// loader's folder) or else downloaded with a GET, decoded and written to the disk cache.
-// Disk reads and writes and decoding run on the loader's worker thread; images are set on
-// the main thread. Images decode at scale 1, or 2 when the URL's file name has "@2x.".
+// loader's folder, holding the bytes as downloaded) or else downloaded with a GET, decoded
+// and written to the disk cache. Disk reads and writes and decoding run on the loader's
+// worker thread; images are set on the main thread. Images decode at scale 1, or 2 when the
+// URL's file name has "@2x.".
+//
+// A picture is decoded once for the view that shows it: on the worker it is reduced to the
+// pixels that the view draws it at (its bounds and content mode when setImage() is called,
+// at the screen's scale), so drawing it later costs no scaling; a picture smaller than that
+// is kept as it is, never enlarged. The memory cache holds these fitted images, one per URL
+// and fit, and is bounded by their pixel bytes.
 //
 // Each image view has at most one request: a new one (or cancel()) drops the earlier one, so
 // a reused table cell never shows a late image of an earlier row; a destroyed image view gets
@@ -71,17 +73,19 @@ public:
     // Drops the image view's pending request (its current image stays).
     void cancel(const ui::ImageView& imageView);
 
-    // The memory cache's image of a URL, or null.
-    std::shared_ptr<const gfx::Image> cachedImage(const std::string& url);
+    // The memory cache's image of a URL as it is fitted for `imageView` at its present size,
+    // or null.
+    std::shared_ptr<const gfx::Image> cachedImage(const std::string& url,
+                                                  const ui::ImageView& imageView) const;
     // Empties the memory cache (as a restart of the application would).
     void clearMemoryCache();
     // Deletes the disk cache's files (on the worker, before any later disk read).
     void clearDiskCache();
-    const ImageMemoryCache& memoryCache() const { return memory_; }
+    const ImageMemoryCache& memoryCache() const;
 
-    const std::filesystem::path& diskFolder() const { return folder_; }
+    const std::filesystem::path& diskFolder() const;
     std::filesystem::path diskPathFor(const std::string& url) const;
-    bool hasFailed(const std::string& url) const { return failed_.count(url) != 0; }
+    bool hasFailed(const std::string& url) const;
     // Image views waiting for an image.
     std::size_t pendingCount() const;
 
@@ -89,39 +93,16 @@ public:
     // The SHA-256 of the URL in lower-case hex.
     static std::string cacheKey(const std::string& url);
     static double scaleFor(const std::string& url);
+    // The picture as a view of `bounds` points with `mode` on a screen of `screenScale`
+    // draws it: reduced to the pixels it covers there, at the screen's scale, or the
+    // picture itself when that would not make it smaller (or the view has no size).
+    static std::shared_ptr<const gfx::Image> fitted(const std::shared_ptr<const gfx::Image>& image,
+                                                    gfx::Size bounds, ui::ContentMode mode,
+                                                    double screenScale);
 
 private:
-    class Worker;
-    struct Waiting {
-        std::weak_ptr<ui::ImageView> view;
-        std::uint64_t token = 0;
-    };
-    enum class Stage { Disk, Queued, Downloading, Decoding };
-    struct Load {
-        Stage stage = Stage::Disk;
-        bool lowPriority = true;
-        std::vector<std::pair<const ui::ImageView*, std::uint64_t>> waiters;
-    };
-
-    void readDisk(const std::string& url);
-    void diskDone(const std::string& url, std::shared_ptr<const gfx::Image> image);
-    void enqueue(const std::string& url, bool lowPriority);
-    void startDownloads();
-    void downloaded(const std::string& url, const net::HttpResponse& response);
-    void finish(const std::string& url, std::shared_ptr<const gfx::Image> image);
-    bool isWanted(const Load& load) const;
-
-    std::filesystem::path folder_;
-    ImageMemoryCache memory_;
-    std::set<std::string> failed_;
-    std::unordered_map<const ui::ImageView*, Waiting> waiting_;
-    std::map<std::string, Load> loads_;
-    std::deque<std::string> queued_, queuedLow_;
-    int downloading_ = 0;
-    std::uint64_t nextToken_ = 0;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-    std::unique_ptr<net::HttpClient> http_;
-    std::unique_ptr<Worker> worker_;
+    struct Impl;
+    std::shared_ptr<Impl> impl_;
 };
 
 }  // namespace kit

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "gfx/Canvas.h"
+#include "gfx/TextSizeCache.h"
 
 namespace ui {
 
@@ -42,8 +43,8 @@ gfx::Size Label::sizeThatFits(gfx::Size size) const {
     std::optional<double> width;
     if (lines_ != 1 && size.width > 0) width = size.width;
     const gfx::TextStyle s = style(lines_);
-    const gfx::TextLayout layout = attributed_ ? gfx::TextLayout(*attributed_, s, width) : gfx::TextLayout(text_, s, width);
-    return layout.size();
+    if (!attributed_) return gfx::TextSizeCache::shared().size(text_, s, width);
+    return gfx::TextLayout(*attributed_, s, width).size();
 }
 
 std::vector<std::string> Label::visibleLines() const {

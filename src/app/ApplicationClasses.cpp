@@ -1,6 +1,10 @@
 #include "app/ApplicationClasses.h"
 
 #include "app/AppDelegate.h"
+#include "reviews/CommentDetailCell.h"
+#include "reviews/DockView.h"
+#include "reviews/HeadView.h"
+#include "reviews/RatingView.h"
 #include "shell/LoginController.h"
 #include "shell/MoreSettingController.h"
 #include "ui/ClassRegistry.h"
@@ -20,4 +24,8 @@ void registerApplicationClasses() {
     StoresCell::registerClass();
     WthdrawalController::registerClass();
     AddBankController::registerClass();
+    RatingView::registerClass();
+    HeadView::registerClass();
+    DockView::registerClass();
+    CommentDetailCell::registerClass();
 }

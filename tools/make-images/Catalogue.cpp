@@ -352,6 +352,10 @@ std::vector<ImageEntry> catalogue() {
     add("star_score", 12, 12, [](cairo_t* cr) { ratingStar(cr, StarFill::Full); }, kWhite);
     add("btn_answer", 51, 25, [](cairo_t* cr) { fillRoundedRect(cr, 0, 0, 51, 25, 4, kBarOrange); },
                     kWhite);
+    // The all/bad switch's marker: centred 18 points left of its button, so the bar lies in
+    // the image's right part and shows centred under the button.
+    add("comment_hint", 100, 3, [](cairo_t* cr) { fillRoundedRect(cr, 36, 0, 64, 3, 1.5, kBarOrange); },
+                    kWhite);
     add("bg_bizreply", 300, 100, [](cairo_t* cr) { replyBox(cr, 300, 100); }, kWhite);
     add("line_seperate", 2, 1,
                     [](cairo_t* cr) {

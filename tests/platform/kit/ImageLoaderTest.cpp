@@ -203,7 +203,7 @@ TEST_F(ImageLoaderTest, ACancelledRequestNeverLands) {
     ASSERT_TRUE(waitFor([&] { return showsBlue(*cached); }));
 
     // A reused cell: asked for a picture whose download is under way, then for blue (from
-    // memory). The late picture fills the cache, but the cell keeps blue.
+    // memory). The late picture is kept on disk, but the cell keeps blue.
     HeldReply held(readBytes(folder / "green.png"));
     const std::string late = held.url("/late.png");
     auto cell = view();
@@ -212,7 +212,8 @@ TEST_F(ImageLoaderTest, ACancelledRequestNeverLands) {
     loader->setImage(cell, blue, placeholder, kAppOptions);
     EXPECT_TRUE(showsBlue(*cell));
     held.release();
-    ASSERT_TRUE(waitFor([&] { return loader->cachedImage(late) != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return fs::exists(loader->diskPathFor(late)); }));
+    base::RunLoop::main().runFor(std::chrono::milliseconds(20));
     EXPECT_TRUE(showsBlue(*cell));
 
     // Cancelled outright, or destroyed while waiting: nothing is set.
@@ -270,7 +271,7 @@ TEST_P(ImageLoaderFailureTest, AFailedUrlKeepsThePlaceholderIsNotCachedAndIsTrie
     ASSERT_TRUE(waitFor([&] { return loader->hasFailed(url) && loader->pendingCount() == 0; }));
     EXPECT_EQ(v->image(), placeholder);
     EXPECT_EQ(server.getCount(c.path), 1u);
-    EXPECT_EQ(loader->cachedImage(url), nullptr);
+    EXPECT_EQ(loader->cachedImage(url, *v), nullptr);
     EXPECT_FALSE(fs::exists(loader->diskPathFor(url)));
 
     // Without the option the URL is not asked for again.
@@ -301,6 +302,110 @@ TEST_F(ImageLoaderTest, ACorruptCacheFileIsFetchedAgain) {
     ASSERT_TRUE(waitFor([&] { return showsGreen(*v); }));
     EXPECT_EQ(server.getCount("/green.png"), 1u);
     EXPECT_EQ(readBytes(loader->diskPathFor(url)), readBytes(folder / "green.png"));
+}
+
+// A 400 x 300 picture: a wide photograph's shape, larger than the views that show it.
+std::shared_ptr<const gfx::Image> largePicture() {
+    return gfx::Image::solid(gfx::Color::rgb255(200, 120, 40), {400, 300});
+}
+
+TEST(ImageLoaderFit, APictureIsReducedToThePixelsItIsDrawnAtAndNeverEnlarged) {
+    using Mode = ui::ContentMode;
+    struct Case {
+        const char* name;
+        gfx::Size bounds;
+        Mode mode;
+        double screenScale;
+        int pixelWidth, pixelHeight;  // 0: the picture itself
+    } cases[] = {
+        {"fill at scale 2", {40, 40}, Mode::ScaleToFill, 2, 80, 80},
+        {"fill at scale 1", {40, 40}, Mode::ScaleToFill, 1, 40, 40},
+        {"aspect fit", {40, 40}, Mode::ScaleAspectFit, 2, 80, 60},
+        {"aspect fill (partial pixels round up)", {40, 40}, Mode::ScaleAspectFill, 2, 107, 80},
+        {"as large as the picture", {200, 150}, Mode::ScaleToFill, 2, 0, 0},
+        {"larger than the picture", {300, 300}, Mode::ScaleToFill, 2, 0, 0},
+        {"wider but lower", {500, 100}, Mode::ScaleToFill, 1, 0, 0},
+        {"as wide but lower", {400, 100}, Mode::ScaleToFill, 1, 400, 100},
+        {"centred: drawn at its own size", {40, 40}, Mode::Center, 2, 0, 0},
+        {"no size", {0, 0}, Mode::ScaleToFill, 2, 0, 0},
+    };
+    const auto picture = largePicture();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto fitted = ImageLoader::fitted(picture, c.bounds, c.mode, c.screenScale);
+        ASSERT_TRUE(fitted);
+        if (c.pixelWidth == 0) {
+            EXPECT_EQ(fitted, picture);
+            continue;
+        }
+        EXPECT_EQ(fitted->pixelWidth(), c.pixelWidth);
+        EXPECT_EQ(fitted->pixelHeight(), c.pixelHeight);
+        EXPECT_EQ(fitted->scale(), c.screenScale);
+        // Drawn in the same place as the picture would be.
+        const gfx::Rect before = ui::ImageView::imageRect(c.mode, picture->size(), {{0, 0}, c.bounds});
+        const gfx::Rect after = ui::ImageView::imageRect(c.mode, fitted->size(), {{0, 0}, c.bounds});
+        EXPECT_NEAR(after.width(), before.width(), 1.0 / c.screenScale);
+        EXPECT_NEAR(after.height(), before.height(), 1.0 / c.screenScale);
+        // The colour survives the averaging, edges included.
+        for (const auto& [x, y] : {std::pair{0, 0}, {c.pixelWidth - 1, c.pixelHeight - 1}}) {
+            const gfx::Color p = fitted->pixel(x, y);
+            EXPECT_NEAR(p.red, 200 / 255.0, 0.01);
+            EXPECT_NEAR(p.alpha, 1.0, 0.01);
+        }
+    }
+}
+
+TEST_F(ImageLoaderTest, EachViewGetsThePictureFittedToItsSizeFromOneDownload) {
+    const fs::path file = folder / "large.png";
+    ASSERT_TRUE(largePicture()->writePng(file));
+    server.serveFile("/large.png", readBytes(file), "image/png");
+    const std::string url = server.url("/large.png");
+
+    auto thumb = view();  // 40 x 40 points
+    auto wide = std::make_shared<ui::ImageView>(gfx::Rect{0, 0, 100, 75});
+    loader->setImage(thumb, url, placeholder, kAppOptions);
+    loader->setImage(wide, url, placeholder, kAppOptions);
+    ASSERT_TRUE(waitFor([&] { return loader->pendingCount() == 0; }));
+    ASSERT_TRUE(thumb->image() && wide->image());
+    EXPECT_EQ(thumb->image()->pixelWidth(), 80);
+    EXPECT_EQ(thumb->image()->pixelHeight(), 80);
+    EXPECT_EQ(wide->image()->pixelWidth(), 200);
+    EXPECT_EQ(wide->image()->pixelHeight(), 150);
+    EXPECT_EQ(server.getCount("/large.png"), 1u);
+    // The memory cache holds the fitted pixels only, and counts them.
+    EXPECT_EQ(loader->memoryCache().count(), 2u);
+    EXPECT_EQ(loader->memoryCache().cost(), (80u * 80 + 200u * 150) * 4);
+    auto another = view();
+    loader->setImage(another, url, placeholder, kAppOptions);
+    EXPECT_EQ(another->image(), thumb->image()) << "from memory, inside the call";
+
+    // After a restart, a size asked for while the disk copy is being fitted for another one
+    // gets its own fit too.
+    loader = std::make_unique<ImageLoader>(folder / "images");
+    auto first = view();
+    auto second = std::make_shared<ui::ImageView>(gfx::Rect{0, 0, 20, 15});
+    loader->setImage(first, url, placeholder, kAppOptions);
+    loader->setImage(second, url, placeholder, kAppOptions);
+    ASSERT_TRUE(waitFor([&] { return loader->pendingCount() == 0; }));
+    ASSERT_TRUE(first->image() && second->image());
+    EXPECT_EQ(first->image()->pixelWidth(), 80);
+    EXPECT_EQ(second->image()->pixelWidth(), 40);
+    EXPECT_EQ(second->image()->pixelHeight(), 30);
+    EXPECT_EQ(server.getCount("/large.png"), 1u);
+}
+
+TEST(ImageMemoryCacheBytes, AFullSizePhotographCostsWhatItsPixelsDo) {
+    // A 1080 x 810 photograph costs 3.5 MB; its 160 x 160 thumbnail 100 KB, so a 32 MB cache
+    // holds hundreds of thumbnails where it held nine photographs.
+    const auto photo = gfx::Image::solid(gfx::Color::black(), {1080, 810});
+    EXPECT_EQ(kit::ImageMemoryCache::costOf(*photo), 1080u * 810 * 4);
+    const auto thumb = ImageLoader::fitted(photo, {80, 80}, ui::ContentMode::ScaleToFill, 2);
+    EXPECT_EQ(kit::ImageMemoryCache::costOf(*thumb), 160u * 160 * 4);
+    kit::ImageMemoryCache cache(ImageLoader::kDefaultMemoryLimit);
+    for (int i = 0; i < 300; ++i) cache.put("thumb" + std::to_string(i), thumb);
+    EXPECT_EQ(cache.count(), 300u);
+    for (int i = 0; i < 10; ++i) cache.put("photo" + std::to_string(i), photo);
+    EXPECT_LE(cache.cost(), ImageLoader::kDefaultMemoryLimit);
 }
 
 TEST(ImageLoaderNames, CacheFilesAreNamedBySha256AndAt2xUrlsDecodeAtScale2) {
