@@ -283,6 +283,39 @@ bool isValidUtf8(std::string_view bytes) {
     return true;
 }
 
+bool isPrintableText(std::string_view bytes) {
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const std::size_t before = i;
+        const char32_t c = decodeAt(bytes, i);
+        if (c == 0xFFFD && i - before != 3) return false;  // not UTF-8
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return false;
+        if (c == 0x2028 || c == 0x2029) return false;
+        if ((c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE) return false;
+    }
+    return true;
+}
+
+std::string truncateUtf16(std::string_view utf8, std::size_t maxUtf16, std::string_view ellipsis) {
+    // A UTF-8 text never has more UTF-16 units than bytes.
+    if (utf8.size() <= maxUtf16) return std::string(utf8);
+    const std::size_t ellipsisUnits = utf16Length(ellipsis);
+    const std::size_t keep = maxUtf16 > ellipsisUnits ? maxUtf16 - ellipsisUnits : 0;
+    std::size_t units = 0, i = 0, keptBytes = 0;
+    while (i < utf8.size()) {
+        std::size_t j = i;
+        const std::size_t next = decodeAt(utf8, j) >= 0x10000 ? 2 : 1;
+        if (units + next > maxUtf16) break;
+        units += next;
+        i = j;
+        if (units <= keep) keptBytes = i;
+    }
+    if (i >= utf8.size()) return std::string(utf8);
+    std::string out(utf8.substr(0, keptBytes));
+    if (ellipsisUnits <= maxUtf16) out.append(ellipsis);
+    return out;
+}
+
 std::optional<std::string> convertEncoding(std::string_view bytes, const char* from, const char* to) {
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;

@@ -47,6 +47,13 @@ std::size_t utf8OffsetOfUtf16(std::string_view utf8, std::size_t utf16Offset);
 std::string dropLastCharacter(std::string_view utf8);
 
 bool isValidUtf8(std::string_view bytes);
+// True when the bytes are valid UTF-8 holding no control character (C0, DEL, C1), no line
+// or paragraph separator and no non-character: text that reads as it prints, on one line.
+bool isPrintableText(std::string_view bytes);
+// The text when it has at most `maxUtf16` UTF-16 code units; else its first whole
+// characters followed by `ellipsis`, the whole `maxUtf16` units at most. Only the kept
+// part of a long text is looked at.
+std::string truncateUtf16(std::string_view utf8, std::size_t maxUtf16, std::string_view ellipsis = "…");
 // Converts bytes between two iconv encodings; none when the text cannot be converted.
 std::optional<std::string> convertEncoding(std::string_view bytes, const char* from, const char* to);
 // ASCII transliteration of a UTF-8 text (characters without one become "?").

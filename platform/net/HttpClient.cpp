@@ -144,6 +144,8 @@ private:
         CURL* easy = nullptr;
         curl_slist* headers = nullptr;
         char errorText[CURL_ERROR_SIZE] = {};
+        std::size_t headerBytes = 0;
+        bool headersTooLarge = false;
 
         ~Transfer() {
             if (easy) curl_easy_cleanup(easy);
@@ -151,14 +153,26 @@ private:
         }
     };
 
+    // Returning less than was given stops the transfer with a write error.
     static size_t onBody(char* data, size_t size, size_t count, void* user) {
-        static_cast<Transfer*>(user)->response.body.append(data, size * count);
-        return size * count;
+        auto* transfer = static_cast<Transfer*>(user);
+        const std::size_t bytes = size * count;
+        if (transfer->response.body.size() + bytes > transfer->request.maxBodyBytes) {
+            transfer->response.tooLarge = true;
+            return 0;
+        }
+        transfer->response.body.append(data, bytes);
+        return bytes;
     }
 
     static size_t onHeader(char* data, size_t size, size_t count, void* user) {
         auto* transfer = static_cast<Transfer*>(user);
         const std::string_view line(data, size * count);
+        transfer->headerBytes += line.size();
+        if (transfer->headerBytes > kMaxHeaderBytes) {
+            transfer->headersTooLarge = true;
+            return 0;
+        }
         if (base::startsWith(line, "HTTP/")) {
             transfer->response.headers.clear();  // a new reply: an interim one or a redirect went before
         } else if (const std::size_t colon = line.find(':'); colon != std::string_view::npos) {
@@ -180,6 +194,8 @@ private:
         curl_easy_setopt(h, CURLOPT_TIMEOUT_MS,
                          static_cast<long>(std::max<std::int64_t>(1, r.timeout.count())));
         curl_easy_setopt(h, CURLOPT_ERRORBUFFER, t.errorText);
+        // A Content-Length over the limit is refused before the body comes.
+        curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxBodyBytes));
         curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Worker::onBody);
         curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
         curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Worker::onHeader);
@@ -236,11 +252,25 @@ private:
         response.status = static_cast<int>(status);
         response.transportOk = result == CURLE_OK;
         response.timedOut = result == CURLE_OPERATION_TIMEDOUT;
-        if (!response.transportOk) {
+        if (result == CURLE_FILESIZE_EXCEEDED) response.tooLarge = true;
+        if (response.tooLarge) {
+            response.body.clear();
+            response.error =
+                "reply body larger than " + std::to_string(transfer->request.maxBodyBytes) + " bytes";
+        } else if (transfer->headersTooLarge) {
+            response.error = "reply headers larger than " + std::to_string(kMaxHeaderBytes) + " bytes";
+        } else if (!response.transportOk) {
             response.error = transfer->errorText[0] ? transfer->errorText : curl_easy_strerror(result);
         }
         parseContentType(response.header("Content-Type"), response.contentType, response.charset);
         response.text = decodeBody(response.body, response.charset);
+        if (response.transportOk && transfer->request.prepare) {
+            try {
+                response.prepared = transfer->request.prepare(response);
+            } catch (...) {
+                response.prepared.reset();  // a failed preparation leaves nothing prepared
+            }
+        }
         post(*transfer);
     }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <any>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,12 +19,24 @@ using HttpHeaderList = std::vector<std::pair<std::string, std::string>>;
 // The first header of that name in the list, compared without regard to case; empty when absent.
 std::string headerValue(const HttpHeaderList& headers, std::string_view name);
 
+struct HttpResponse;
+
+// The most a reply's body may hold unless a request says otherwise, and the most its
+// headers may hold. A reply over either fails as a transport error while it arrives.
+constexpr std::size_t kDefaultMaxBodyBytes = 4 * 1024 * 1024;
+constexpr std::size_t kMaxHeaderBytes = 256 * 1024;
+
 struct HttpRequest {
     std::string method = "POST";
     std::string url;
     HttpHeaderList headers;
     std::string body;
     std::chrono::milliseconds timeout{30000};
+    std::size_t maxBodyBytes = kDefaultMaxBodyBytes;
+    // Runs on the client's own thread once a reply has arrived (whatever its status), so
+    // heavy work on the body (parsing it, say) never holds up the main thread; what it
+    // returns travels in HttpResponse::prepared. It must not touch the main thread's state.
+    std::function<std::any(const HttpResponse&)> prepare;
 };
 
 struct HttpResponse {
@@ -45,6 +59,10 @@ struct HttpResponse {
     // names none, or names one this system does not know); none when the bytes do not
     // decode.
     std::optional<std::string> text;
+    // The body was larger than the request allowed; the transfer was stopped (transportOk false).
+    bool tooLarge = false;
+    // What the request's `prepare` made of this reply; empty when it has none or no reply arrived.
+    std::any prepared;
 
     // Transport ok and a status from 200 to 299.
     bool succeeded() const { return transportOk && status >= 200 && status <= 299; }

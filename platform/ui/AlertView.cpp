@@ -10,6 +10,7 @@
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
+#include "ui/ScrollView.h"
 #include "ui/TextField.h"
 
 namespace ui {
@@ -48,7 +49,10 @@ void AlertView::setUp() {
     messageLabel_->setTextAlignment(TextAlignment::Center);
     messageLabel_->setNumberOfLines(0);
     messageLabel_->setText(message_);
-    addSubview(messageLabel_);
+    messageScroll_ = std::make_shared<ScrollView>();
+    messageScroll_->setBounces(false);
+    messageScroll_->addSubview(messageLabel_);
+    addSubview(messageScroll_);
 }
 
 void AlertView::setTitle(const std::string& title) {
@@ -183,27 +187,46 @@ double AlertView::contentHeight(double* titleH, double* messageH) const {
     return std::ceil(h);
 }
 
-gfx::Size AlertView::sizeThatFits(gfx::Size /*size*/) const {
-    double titleH = 0, messageH = 0;
-    double h = contentHeight(&titleH, &messageH);
+double AlertView::buttonsHeight() const {
     const int n = numberOfButtons();
-    if (n > 0) h += sideBySide() ? kButtonHeight : kButtonHeight * n;
+    if (n == 0) return 0;
+    return sideBySide() ? kButtonHeight : kButtonHeight * n;
+}
+
+gfx::Size AlertView::sizeThatFits(gfx::Size size) const {
+    double titleH = 0, messageH = 0;
+    double h = contentHeight(&titleH, &messageH) + buttonsHeight();
+    // Offered a height, the alert keeps within it: a long message scrolls instead.
+    if (size.height > 0 && h > size.height) h = std::max(h - messageH, std::floor(size.height));
     return {kWidth, h};
+}
+
+double AlertView::visibleMessageHeight(double messageH) const {
+    double titleH = 0, naturalMessageH = 0;
+    const double natural = contentHeight(&titleH, &naturalMessageH) + buttonsHeight();
+    const double overflow = natural - bounds().height();
+    if (bounds().height() <= 0 || overflow <= 0) return messageH;
+    return std::max(0.0, messageH - overflow);
 }
 
 void AlertView::layoutSubviews() {
     double titleH = 0, messageH = 0;
-    const double content = contentHeight(&titleH, &messageH);
+    double content = contentHeight(&titleH, &messageH);
+    const double shownMessageH = visibleMessageHeight(messageH);
+    content -= messageH - shownMessageH;
     const double textWidth = kWidth - 2 * kPadding;
     double y = kPadding + 4;
     titleLabel_->setFrame({kPadding, y, textWidth, titleH});
     y += titleH;
     if (messageH > 0) {
         if (titleH > 0) y += 4;
-        messageLabel_->setFrame({kPadding, y, textWidth, messageH});
-        y += messageH;
+        messageScroll_->setFrame({kPadding, y, textWidth, shownMessageH});
+        messageScroll_->setContentSize({textWidth, messageH});
+        messageLabel_->setFrame({0, 0, textWidth, messageH});
+        y += shownMessageH;
     } else {
-        messageLabel_->setFrame({kPadding, y, textWidth, 0});
+        messageScroll_->setFrame({kPadding, y, textWidth, 0});
+        messageLabel_->setFrame({0, 0, textWidth, 0});
     }
     for (auto& field : fields_) {
         y += 8;
@@ -228,7 +251,7 @@ void AlertView::layoutSubviews() {
 
 void AlertView::drawOverSubviews(gfx::Canvas& canvas) {
     double titleH = 0, messageH = 0;
-    const double content = contentHeight(&titleH, &messageH);
+    const double content = contentHeight(&titleH, &messageH) - (messageH - visibleMessageHeight(messageH));
     const int n = numberOfButtons();
     if (n == 0) return;
     canvas.fillRect({0, content, kWidth, 0.5}, kSeparator);

@@ -10,6 +10,7 @@ namespace ui {
 
 class Button;
 class Label;
+class ScrollView;
 class TextField;
 
 enum class AlertViewStyle { Default, SecureTextInput, PlainTextInput, LoginAndPasswordInput };
@@ -59,6 +60,8 @@ public:
     // The button views (for hit-testing hosts), in index order.
     std::vector<std::shared_ptr<Button>> buttons() const { return buttonViews_; }
 
+    // Offered a height (size.height > 0), the alert never grows beyond it, so its buttons
+    // stay on screen: a message too long for the room left scrolls within the alert.
     gfx::Size sizeThatFits(gfx::Size size) const override;
     void layoutSubviews() override;
 
@@ -72,6 +75,9 @@ private:
     void rebuildButtons();
     void rebuildFields();
     double contentHeight(double* titleH, double* messageH) const;
+    double buttonsHeight() const;
+    // The height of the message's scrolling area within the alert's present bounds.
+    double visibleMessageHeight(double messageH) const;
     bool sideBySide() const { return buttonTitles_.size() == 2; }
 
     std::string title_, message_;
@@ -80,6 +86,7 @@ private:
     int cancelIndex_ = -1;
     AlertViewStyle style_ = AlertViewStyle::Default;
     std::shared_ptr<Label> titleLabel_, messageLabel_;
+    std::shared_ptr<ScrollView> messageScroll_;
     std::vector<std::shared_ptr<TextField>> fields_;
     std::vector<std::shared_ptr<Button>> buttonViews_;
     bool dismissing_ = false;

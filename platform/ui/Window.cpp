@@ -424,7 +424,9 @@ void Window::layoutSubviews() {
     alertOverlay_->setFrame(b);
     const double keyboardTop = keyboardShown_ ? keyboard_->frame().y() : b.height();
     for (auto& child : alertOverlay_->subviews()) {
-        const gfx::Size size = child->sizeThatFits({AlertView::kWidth, b.height()});
+        // The alert keeps between the status bar and the keyboard (or the screen's foot).
+        const gfx::Size size =
+            child->sizeThatFits({AlertView::kWidth, keyboardTop - 2 * Screen::kStatusBarHeight});
         const double y = std::max(Screen::kStatusBarHeight, (keyboardTop - size.height) / 2);
         child->setFrame({std::round((b.width() - size.width) / 2), std::round(y), size.width, size.height});
     }

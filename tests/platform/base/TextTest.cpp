@@ -71,3 +71,52 @@ TEST(Text, EncodingsRoundTripThroughIconv) {
     EXPECT_EQ(transliterateToAscii("merchant"), "merchant");
     EXPECT_EQ(transliterateToAscii("caf\u00e9").substr(0, 3), "caf");
 }
+
+TEST(Text, PrintableTextIsOneLineOfReadableCharacters) {
+    struct Case {
+        std::string text;
+        bool printable;
+    } cases[] = {
+        {"", true},
+        {"demo 1234", true},
+        {"商家😀", true},
+        {"a\nb", false},
+        {"a\tb", false},
+        {std::string("a\0b", 3), false},
+        {"a\x7f", false},
+        {"a\u0085", false},       // C1 control
+        {"a\u2028b", false},      // line separator
+        {"a\uFFFF", false},       // non-character
+        {"\xff\xfe", false},      // not UTF-8
+        {"\xed\xa0\x80", false},  // an encoded surrogate
+        {"\xef\xbf\xbd", true},   // a real U+FFFD
+    };
+    for (const auto& c : cases) EXPECT_EQ(isPrintableText(c.text), c.printable) << c.text;
+}
+
+TEST(Text, TruncationKeepsWholeCharactersAndTheLimit) {
+    struct Case {
+        std::string text;
+        std::size_t limit;
+        std::string cut;
+    } cases[] = {
+        {"", 3, ""},
+        {"abc", 3, "abc"},
+        {"abcd", 3, "ab…"},
+        {"团购验证", 4, "团购验证"},
+        {"团购验证码", 4, "团购验…"},
+        {"a😀b", 4, "a😀b"},  // 4 units fit
+        {"a😀bc", 4, "a😀…"},
+        {"ab😀c", 4, "ab…"},  // the pair is not split
+        {"😀😀😀", 5, "😀😀…"},
+        {"abcd", 0, ""},
+    };
+    for (const auto& c : cases) {
+        const std::string cut = truncateUtf16(c.text, c.limit);
+        EXPECT_EQ(cut, c.cut) << c.text << " to " << c.limit;
+        EXPECT_LE(utf16Length(cut), c.limit);
+        EXPECT_EQ(truncateUtf16(cut, c.limit), cut) << "cutting again changes nothing";
+    }
+    const std::string huge(10 * 1024 * 1024, 'x');
+    EXPECT_EQ(utf16Length(truncateUtf16(huge, 2000)), 2000u);
+}

@@ -3,6 +3,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <any>
+#include <atomic>
 #include <thread>
 
 #include "base/RunLoop.h"
@@ -18,6 +25,51 @@ using support::FakeServer;
 using Reply = support::Response;
 
 namespace {
+
+// A server on 127.0.0.1 that answers its one connection with `head` and then `piece` over
+// and over until the peer stops reading: an endless reply.
+class EndlessServer {
+public:
+    EndlessServer(std::string head, std::string piece) {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        ::listen(listener_, 1);
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this, head = std::move(head), piece = std::move(piece)] {
+            const int peer = ::accept(listener_, nullptr, nullptr);
+            if (peer < 0) return;
+            char buffer[4096];
+            (void)::recv(peer, buffer, sizeof(buffer), 0);
+            bool ok = ::send(peer, head.data(), head.size(), MSG_NOSIGNAL) > 0;
+            while (ok && !stop_) {
+                const ssize_t n = ::send(peer, piece.data(), piece.size(), MSG_NOSIGNAL);
+                ok = n > 0;
+                if (ok) sent_ += static_cast<std::size_t>(n);
+            }
+            ::close(peer);
+        });
+    }
+    ~EndlessServer() {
+        stop_ = true;
+        ::shutdown(listener_, SHUT_RDWR);
+        thread_.join();
+        ::close(listener_);
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+    std::size_t bytesSent() const { return sent_; }
+
+private:
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<std::size_t> sent_{0};
+    std::thread thread_;
+};
 
 class HttpClientTest : public ::testing::Test {
 protected:
@@ -165,6 +217,79 @@ TEST_F(HttpClientTest, ASlowReplyTimesOutAndTheServerStillStopsPromptly) {
     const auto stopping = std::chrono::steady_clock::now();
     slow.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - stopping, 2s);
+}
+
+TEST_F(HttpClientTest, AReplyOverTheLimitFailsWhileItArrives) {
+    constexpr std::size_t limit = 64 * 1024;
+    const std::string chunk = std::string("4000\r\n") + std::string(0x4000, 'x') + "\r\n";
+    struct Case {
+        const char* name;
+        std::string head;
+        std::string piece;
+        bool bodyTooLarge;
+    } cases[] = {
+        {"an endless chunked body",
+         "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n", chunk,
+         true},
+        {"a body without a length", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", std::string(0x4000, 'y'),
+         true},
+        {"a length over the limit", "HTTP/1.1 200 OK\r\nContent-Length: 100000000\r\n\r\n",
+         std::string(0x4000, 'z'), true},
+        {"endless headers", "HTTP/1.1 200 OK\r\n", "X-Filler: " + std::string(1000, 'h') + "\r\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EndlessServer endless(c.head, c.piece);
+        HttpRequest request = post({{"ctl", std::string("biz_more")}});
+        request.url = endless.url();
+        request.maxBodyBytes = limit;
+        bool prepared = false;
+        request.prepare = [&prepared](const HttpResponse&) {
+            prepared = true;
+            return std::any();
+        };
+        const HttpResponse response = exchange(std::move(request));
+        EXPECT_FALSE(response.transportOk);
+        EXPECT_FALSE(response.succeeded());
+        EXPECT_EQ(response.tooLarge, c.bodyTooLarge);
+        EXPECT_FALSE(response.error.empty());
+        EXPECT_LE(response.body.size(), limit);
+        EXPECT_FALSE(prepared) << "nothing is made of a reply that did not arrive";
+        // The client stopped reading: what the server managed to write is bounded by the
+        // socket buffers, not by how long it went on.
+        EXPECT_LT(endless.bytesSent(), 64u * 1024 * 1024);
+    }
+
+    // At the limit exactly, the reply is whole.
+    server.replyOnceRaw("biz_more", "", Reply::raw(std::string(limit, 'a'), "text/plain"));
+    HttpRequest atLimit = post({{"ctl", std::string("biz_more")}});
+    atLimit.maxBodyBytes = limit;
+    const HttpResponse whole = exchange(std::move(atLimit));
+    EXPECT_TRUE(whole.succeeded());
+    EXPECT_EQ(whole.body.size(), limit);
+}
+
+TEST_F(HttpClientTest, AReplyIsPreparedOffTheMainThread) {
+    server.replyOnce("biz_more", "", {{"shop_tel", "123"}});
+    server.replyOnceRaw("biz_more", "", Reply::error(500));
+    for (int status : {200, 500}) {
+        SCOPED_TRACE(status);
+        HttpRequest request = post({{"ctl", std::string("biz_more")}});
+        request.prepare = [](const HttpResponse& response) -> std::any {
+            return std::make_pair(RunLoop::main().isMainThread(), response.status);
+        };
+        const HttpResponse response = exchange(std::move(request));
+        ASSERT_TRUE(response.prepared.has_value()) << "prepared whatever the status";
+        const auto [onMain, seenStatus] = std::any_cast<std::pair<bool, int>>(response.prepared);
+        EXPECT_FALSE(onMain);
+        EXPECT_EQ(seenStatus, status);
+    }
+    HttpRequest throwing = post({{"ctl", std::string("biz_more")}});
+    throwing.prepare = [](const HttpResponse&) -> std::any { throw std::runtime_error("bad"); };
+    server.replyOnce("biz_more", "", {{"shop_tel", "123"}});
+    const HttpResponse response = exchange(std::move(throwing));
+    EXPECT_TRUE(response.succeeded());
+    EXPECT_FALSE(response.prepared.has_value());
 }
 
 TEST_F(HttpClientTest, TheBodyIsDecodedInTheCharsetTheReplyNames) {

@@ -3,6 +3,7 @@
 #include "ui/AlertView.h"
 #include "ui/AlertViewDelegate.h"
 #include "ui/Button.h"
+#include "ui/ScrollView.h"
 #include "ui/TextField.h"
 
 namespace {
@@ -87,6 +88,34 @@ TEST_F(AlertTest, AlertsWithoutAWindowCanStillBeAnswered) {
     EXPECT_EQ(alert->cancelButtonIndex(), -1);
     EXPECT_TRUE(headless.tapAlertButton("好"));
     EXPECT_EQ(listener->heard.front(), "无窗 clicked 0");
+}
+
+TEST_F(AlertTest, AMessageTooLongForTheScreenScrollsAndTheButtonsStayOnIt) {
+    std::string text;
+    for (int i = 0; i < 2000; ++i) text += "长";
+    for (const auto& [message, long_] : {std::pair{text, true}, std::pair{std::string("短"), false}}) {
+        SCOPED_TRACE(message.size());
+        auto listener = std::make_shared<Listener>();
+        auto alert = std::make_shared<ui::AlertView>("温馨提示", message, listener, "知道了",
+                                                     std::vector<std::string>{});
+        alert->show();
+        driver.runUntilIdle();
+        const gfx::Rect frame = alert->frame();
+        EXPECT_GE(frame.y(), 0);
+        EXPECT_LE(frame.y() + frame.height(), window->bounds().height()) << "the whole alert is on screen";
+        auto scroll = driver.find<ui::ScrollView>();
+        ASSERT_TRUE(scroll);
+        const bool scrolls = scroll->contentSize().height > scroll->bounds().height();
+        EXPECT_EQ(scrolls, long_);
+        if (scrolls) {
+            EXPECT_TRUE(driver.drag(*scroll, {0, -200}));
+            driver.advance(base::Millis{1000});
+            EXPECT_GT(scroll->contentOffset().y, 0) << "a finger reads on";
+        }
+        EXPECT_TRUE(driver.tap("知道了"));
+        EXPECT_EQ(listener->heard.size(), 2u);
+        EXPECT_FALSE(driver.alert());
+    }
 }
 
 }  // namespace
