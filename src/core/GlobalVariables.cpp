@@ -47,6 +47,16 @@ std::string GlobalVariables::toValue(const nlohmann::json& value) {
 
 bool GlobalVariables::isPureInt(const std::string& text) { return base::isPureInt(text); }
 
+bool GlobalVariables::isStorableSecret(const std::string& text) {
+    return text.size() <= 4 * kMaxSecretLength && base::utf16Length(text) <= kMaxSecretLength &&
+           base::isPrintableText(text);
+}
+
+bool GlobalVariables::isStorableUserName(const std::string& text) {
+    return text.size() <= 4 * kMaxUserNameLength && base::utf16Length(text) <= kMaxUserNameLength &&
+           base::isPrintableText(text);
+}
+
 void GlobalVariables::load() {
     velnorPwdbyZbar_.clear();
     device_token_.clear();
@@ -91,6 +101,7 @@ void GlobalVariables::load() {
 
     user_pwd_ = takeSecret("user_pwd", secretsLeft["user_pwd"]);
     session_id_ = takeSecret("session_id", secretsLeft["session_id"]);
+    dropUnstorableAccount();
 
     buildSystemUrl();
     versionCode_ = base::json::text(config_, "versionCode");
@@ -106,11 +117,31 @@ std::string GlobalVariables::takeSecret(const std::string& name, const std::opti
             base::logError("could not move " + name + " to the secure store: " + written.error);
             return left;
         }
-        setSysConf(name, "");
+        // Until the row is empty the value is moved again at every launch.
+        if (!setSysConf(name, ""))
+            base::logError("could not clear " + name + " from sys_conf; retried at the next launch");
     }
     auto stored = secrets().read(name);
     if (!stored.ok) base::logError("could not read " + name + " from the secure store: " + stored.error);
     return stored.value.value_or("");
+}
+
+void GlobalVariables::dropUnstorableAccount() {
+    // A value no request could carry (left by an older version that kept whatever a reply
+    // said) would refuse every request, sign-out included: it goes, and with a bad account
+    // name or credential the account goes too, so the clerk can sign in again.
+    if (!isStorableSecret(session_id_)) {
+        base::logError("the stored session id is not plain text of at most " +
+                       std::to_string(kMaxSecretLength) + " characters; it is dropped");
+        session_id_.clear();
+        if (const auto removed = secrets().remove("session_id"); !removed.ok) {
+            base::logError("could not remove the session from the secure store: " + removed.error);
+        }
+    }
+    if (!isStorableUserName(user_name_) || !isStorableSecret(user_pwd_)) {
+        base::logError("the stored account is not plain text of a usable length; signed out");
+        setUserInfo("", "", "", "", "", "");
+    }
 }
 
 void GlobalVariables::buildSystemUrl() {
@@ -124,19 +155,29 @@ void GlobalVariables::buildSystemUrl() {
     }
 }
 
-void GlobalVariables::setSysConf(const std::string& name, const std::optional<std::string>& val) {
-    if (name.empty()) return;
+bool GlobalVariables::setSysConf(const std::string& name, const std::optional<std::string>& val) {
+    if (name.empty()) return true;
     auto db = DB::initVelnorDb(false);
-    if (!db) return;
-    int count = 0;
+    if (!db) return false;
+    // Without the count there is no knowing whether to insert or update: nothing is written.
+    std::optional<int> count;
     if (auto rows = db->executeQuery("select count(*) as n from sys_conf where name = ?", {name})) {
         if (rows->next()) count = base::intValue(toValue(rows->stringForColumn("n")));
         rows->close();
     }
-    const bool ok = count < 1 ? db->executeUpdate("insert into sys_conf (name, val) values (?,?)", {name, val})
-                              : db->executeUpdate("update sys_conf set val = ? where name = ?", {val, name});
-    if (!ok) base::logError("executeUpdate error");
+    bool ok = false;
+    if (count) {
+        ok = *count < 1 ? db->executeUpdate("insert into sys_conf (name, val) values (?,?)", {name, val})
+                        : db->executeUpdate("update sys_conf set val = ? where name = ?", {val, name});
+    }
+    if (!ok) {
+        // The value stays in memory only; the log says where and why.
+        base::logError(
+            "executeUpdate error: " + name + " in " + db->path() + ": " +
+            (db->lastErrorMessage().empty() ? "the database is not open" : db->lastErrorMessage()));
+    }
     db->close();
+    return ok;
 }
 
 void GlobalVariables::setUserInfo(const std::string& user_id, const std::string& user_name,
@@ -159,8 +200,14 @@ void GlobalVariables::setUserInfo(const std::string& user_id, const std::string&
     setSysConf("supplier_id", supplier_id_);
 }
 
-void GlobalVariables::setSessionId(const std::string& session_id) {
+bool GlobalVariables::setSessionId(const std::string& session_id) {
+    if (!isStorableSecret(session_id)) {
+        base::logWarning("a session id that is not plain text of at most " +
+                         std::to_string(kMaxSecretLength) + " characters is ignored");
+        return false;
+    }
     session_id_ = session_id;
     const auto result = secrets().store("session_id", session_id_);
     if (!result.ok) base::logError("could not keep the session in the secure store: " + result.error);
+    return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,14 +27,24 @@ public:
     // True when the whole text scans as one integer.
     static bool isPureInt(const std::string& text);
 
+    // The values the application keeps and sends back with every request come from the
+    // server; only plain printable text of a sane length is kept, so no reply can make
+    // every later request unsendable. The empty text passes (it means "none").
+    static constexpr std::size_t kMaxSecretLength = 256;   // session id, account credential
+    static constexpr std::size_t kMaxUserNameLength = 64;  // account name
+    static bool isStorableSecret(const std::string& text);
+    static bool isStorableUserName(const std::string& text);
+
     // Writes one sys_conf setting: every row of that name, or a new row when none has it.
-    void setSysConf(const std::string& name, const std::optional<std::string>& val);
+    // A failed write is logged with the file and SQLite's reason, and returns false.
+    bool setSysConf(const std::string& name, const std::optional<std::string>& val);
     // Sets the six account fields in this order and persists them: the password in the
     // secure store (removed when empty), the other five in sys_conf.
     void setUserInfo(const std::string& user_id, const std::string& user_name, const std::string& user_pwd,
                      const std::string& user_tel, const std::string& supplier_name, const std::string& supplier_id);
-    // Sets the session id and replaces the one in the secure store.
-    void setSessionId(const std::string& session_id);
+    // Sets the session id and replaces the one in the secure store. A value that is not
+    // storable (above) is refused, logged and changes nothing; the result says which.
+    bool setSessionId(const std::string& session_id);
     bool is_login() const { return !user_name_.empty(); }
 
     const std::string& session_id() const { return session_id_; }
@@ -66,6 +77,7 @@ private:
     // reads the field back from the store.
     std::string takeSecret(const std::string& name, const std::optional<std::string>& leftInTable);
     void buildSystemUrl();
+    void dropUnstorableAccount();
 
     std::string session_id_, user_id_, user_name_, user_pwd_, user_tel_, supplier_name_, supplier_id_;
     std::string versionCode_, version_name_, umengKey_, system_url_;

@@ -14,3 +14,12 @@ public:
     // shown its failure alert). `error` is always null.
     virtual void requestDone(const nlohmann::json* reply, const HttpError* error) = 0;
 };
+
+// Optional, for a delegate whose replies can carry a session that must not be kept: one
+// that also implements this is asked, before requestDone, whether the reply's `sess_id`
+// may replace the stored session. Delegates without it always let it.
+class HttpSessionFilter {
+public:
+    virtual ~HttpSessionFilter() = default;
+    virtual bool replyMayRenewSession(const nlohmann::json& reply) = 0;
+};

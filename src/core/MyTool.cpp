@@ -87,3 +87,7 @@ std::optional<std::string> MyTool::returnUF8String(const std::string& text) {
     if (!base::isValidUtf8(*shiftJis)) return std::nullopt;
     return *shiftJis;
 }
+
+std::string MyTool::shownText(const std::string& text) {
+    return base::truncateUtf16(text, kShownTextLength);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,5 +38,12 @@ public:
     // Shift-JIS form (plain ASCII comes back unchanged).
     static std::optional<std::string> returnUF8String(const std::string& text);
 
+    // A text from a server reply as a screen lays it out (an alert's message, a pop-up's
+    // or a label's text): at most kShownTextLength UTF-16 units, a longer one cut after
+    // whole characters and ended with "…". Every text of a reply that is shown goes
+    // through here first, so no reply, however long its texts, holds up the screen.
+    static std::string shownText(const std::string& text);
+
     static constexpr double kBannerHeight = 35;
+    static constexpr std::size_t kShownTextLength = 2000;
 };

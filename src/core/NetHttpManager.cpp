@@ -1,5 +1,6 @@
 #include "core/NetHttpManager.h"
 
+#include <any>
 #include <atomic>
 
 #include "base/Folders.h"
@@ -120,6 +121,12 @@ NetHttpManager::RequestNumber NetHttpManager::startAsynchronous(RequestParams& p
         {"Accept-Language", net::acceptLanguage(ui::Device::current().preferredLanguages())},
         {"User-Agent", userAgentHeader()},
     };
+    // A body of up to net::kDefaultMaxBodyBytes is parsed on the client's thread, so even
+    // the largest reply reaches the main thread ready to read.
+    request.prepare = [](const net::HttpResponse& response) -> std::any {
+        if (!response.succeeded()) return {};
+        return parseReply(response.text, response.body);
+    };
 
     ++inFlight_;
     const RequestNumber number = ++sent_;
@@ -127,7 +134,11 @@ NetHttpManager::RequestNumber NetHttpManager::startAsynchronous(RequestParams& p
         std::move(request), [self, heldDelegate, act, number](const net::HttpResponse& response) {
             --self->inFlight_;
             if (response.succeeded()) {
-                self->succeeded(number, act, response.text, response.body);
+                if (const auto* parsed = std::any_cast<nlohmann::json>(&response.prepared)) {
+                    self->succeeded(number, act, *parsed);
+                } else {
+                    self->succeeded(number, act, parseReply(response.text, response.body));
+                }
             } else {
                 base::logWarning(
                     "request [" + act + "] failed: " +
@@ -149,16 +160,22 @@ void NetHttpManager::deliver(RequestNumber number, const nlohmann::json* reply) 
     replyingTo_ = outer;
 }
 
-void NetHttpManager::succeeded(RequestNumber number, const std::string& act,
-                               const std::optional<std::string>& text, const std::string& body) {
+nlohmann::json NetHttpManager::parseReply(const std::optional<std::string>& text, const std::string& body) {
     nlohmann::json parsed = nlohmann::json::parse(text ? *text : body, nullptr, /*allow_exceptions=*/false);
     // The screens expect an object; anything else counts as a reply that is not JSON.
-    const bool usable = !parsed.is_discarded() && parsed.is_object();
-    const nlohmann::json* reply = usable ? &parsed : nullptr;
+    if (parsed.is_discarded() || !parsed.is_object()) return nullptr;
+    return parsed;
+}
+
+void NetHttpManager::succeeded(RequestNumber number, const std::string& act, const nlohmann::json& parsed) {
+    const nlohmann::json* reply = parsed.is_object() ? &parsed : nullptr;
+    auto delegate = delegate_.lock();
 
     if (reply && base::json::has(*reply, "sess_id")) {
         const std::string session = toString(*reply, "sess_id");
-        if (!session.empty()) _velnorApp->setSessionId(session);
+        auto* filter = dynamic_cast<HttpSessionFilter*>(delegate.get());
+        if (!session.empty() && (!filter || filter->replyMayRenewSession(*reply)))
+            _velnorApp->setSessionId(session);
     }
     deliver(number, reply);
     if (!reply) {

@@ -55,8 +55,9 @@ public:
     static std::string describeForLog(const RequestParams& params);
 
 private:
-    void succeeded(RequestNumber number, const std::string& act, const std::optional<std::string>& text,
-                   const std::string& body);
+    // The reply object of a body, or null when the body is not a JSON object.
+    static nlohmann::json parseReply(const std::optional<std::string>& text, const std::string& body);
+    void succeeded(RequestNumber number, const std::string& act, const nlohmann::json& parsed);
     void failed(RequestNumber number);
     void deliver(RequestNumber number, const nlohmann::json* reply);
 

@@ -1,7 +1,11 @@
 #include "core/VelnorMessage.h"
 
+#include "core/MyTool.h"
+
 void VelnorMessage::alert(const std::string& message) {
-    auto notice = std::make_shared<ui::AlertView>("温馨提示", message, nullptr, "知道了", std::vector<std::string>{});
+    // Messages are mostly a reply's `info`: cut to what an alert can lay out.
+    auto notice = std::make_shared<ui::AlertView>("温馨提示", MyTool::shownText(message), nullptr, "知道了",
+                                                  std::vector<std::string>{});
     notice->show();
 }
 
@@ -12,7 +16,7 @@ std::shared_ptr<VelnorMessage> VelnorMessage::create(const std::string& title, c
                                                      ui::AlertViewStyle style) {
     auto alert = std::make_shared<VelnorMessage>();
     alert->setTitle(title);
-    alert->setMessage(message);
+    alert->setMessage(MyTool::shownText(message));
     if (!cancelButtonTitle.empty()) alert->setCancelButtonIndex(alert->addButtonWithTitle(cancelButtonTitle));
     if (!otherButtonTitle.empty()) alert->addButtonWithTitle(otherButtonTitle);
     alert->setAlertViewStyle(style);

@@ -9,7 +9,7 @@
 
 // The application's alert. `alert` shows a notice titled "温馨提示" with the single button
 // "知道了"; the two-callback form is its own delegate: its other button runs YESblock, its
-// cancel button NOblock.
+// cancel button NOblock. Both cut their message with MyTool::shownText.
 class VelnorMessage : public ui::AlertView, public ui::AlertViewDelegate {
 public:
     static void alert(const std::string& message);

@@ -4,6 +4,7 @@
 #include <any>
 
 #include "base/JsonRead.h"
+#include "base/Log.h"
 #include "base/NotificationCenter.h"
 #include "base/Text.h"
 #include "core/GlobalVariables.h"
@@ -89,24 +90,50 @@ bool LoginController::textFieldShouldReturn(ui::TextField* textField) {
     return false;
 }
 
+std::optional<LoginController::SignedInAccount> LoginController::accountOf(const nlohmann::json& reply) {
+    const nlohmann::json* account = base::json::object(reply, "account_info");
+    if (!account) return std::nullopt;
+    const nlohmann::json* name = base::json::member(*account, "account_name");
+    const nlohmann::json* credential = base::json::member(*account, "account_password");
+    if (!name || !name->is_string() || !credential || !credential->is_string()) return std::nullopt;
+    SignedInAccount out{base::json::text(*name), base::json::text(*credential)};
+    if (out.name.empty() || out.credential.empty()) return std::nullopt;
+    if (!GlobalVariables::isStorableUserName(out.name) ||
+        !GlobalVariables::isStorableSecret(out.credential)) {
+        return std::nullopt;
+    }
+    if (base::json::has(reply, "sess_id") &&
+        !GlobalVariables::isStorableSecret(base::json::text(reply, "sess_id"))) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+bool LoginController::replyMayRenewSession(const nlohmann::json& reply) {
+    const bool signedIn =
+        base::json::text(reply, "act") == "dologin" && base::json::int32(reply, "status") == 1;
+    return !signedIn || accountOf(reply).has_value();
+}
+
 void LoginController::requestDone(const nlohmann::json* reply, const HttpError* /*error*/) {
     _pending.answered(reply, *_netHttp);
     if (!reply || base::json::text(*reply, "act") != "dologin") {
         hideHUD();
         return;
     }
-    const nlohmann::json* account = base::json::object(*reply, "account_info");
-    const nlohmann::json empty = nlohmann::json::object();
-    if (!account) account = &empty;
-    if (base::json::int32(*reply, "status") != 1) {
-        VelnorMessage::alert(base::json::text(*reply, "info"));
+    const bool accepted = base::json::int32(*reply, "status") == 1;
+    const std::optional<SignedInAccount> account = accepted ? accountOf(*reply) : std::nullopt;
+    if (!account) {
+        // A yes without a usable account is no sign-in: its text would announce a success
+        // that did not happen, so the clerk is told the server could not be used.
+        if (accepted) base::logWarning("a sign-in reply without a usable account is taken as a refusal");
+        VelnorMessage::alert(accepted ? "服务器访问失败" : base::json::text(*reply, "info"));
         if (auto f = userFiled()) f->setText("");
         if (auto f = pwdFiled()) f->setText("");
         hideHUD();
         return;
     }
-    _velnorapp->setUserInfo("", base::json::text(*account, "account_name"),
-                            base::json::text(*account, "account_password"), "", "", "");
+    _velnorapp->setUserInfo("", account->name, account->credential, "", "", "");
     _velnorapp->setIsLoginClean(true);
     hideHUD();
     dismissViewControllerAnimated(true);

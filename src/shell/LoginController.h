@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "core/HttpDelegate.h"
 #include "core/PendingRequests.h"
@@ -23,6 +25,7 @@ class NetHttpManager;
 // field takes at most kMaxFieldLength characters.
 class LoginController : public ScreenController,
                         public HttpDelegate,
+                        public HttpSessionFilter,
                         public ui::TextFieldShouldBeginEditing,
                         public ui::TextFieldShouldChangeCharacters,
                         public ui::TextFieldShouldReturn {
@@ -33,6 +36,18 @@ public:
     void loginAction(ui::Object* sender);
     void lodeNet();
     void requestDone(const nlohmann::json* reply, const HttpError* error) override;
+    // A sign-in reply that says yes but carries no usable account keeps nothing, its
+    // session included.
+    bool replyMayRenewSession(const nlohmann::json& reply) override;
+
+    // The account of a successful sign-in reply ("account_info" with a text name and
+    // credential, and any session it brings), or none when any of them is missing, not
+    // text, empty or not storable (GlobalVariables::isStorableUserName, isStorableSecret).
+    struct SignedInAccount {
+        std::string name;
+        std::string credential;
+    };
+    static std::optional<SignedInAccount> accountOf(const nlohmann::json& reply);
 
     bool textFieldShouldBeginEditing(ui::TextField* textField) override;
     bool textFieldShouldChangeCharactersInRange(ui::TextField* textField, ui::Range range,

@@ -3,6 +3,7 @@
 #include "base/JsonRead.h"
 #include "base/NotificationCenter.h"
 #include "core/GlobalVariables.h"
+#include "core/MyTool.h"
 #include "core/NetHttpManager.h"
 #include "gfx/Image.h"
 #include "ui/AlertView.h"
@@ -82,29 +83,37 @@ void MoreSettingController::lodeOutNet() {
     RequestParams params;
     params["act"] = std::string(kSignOutAct);
     params["ctl"] = std::string("biz_user");
-    _netHttp->startAsynchronous(params, true, true);
+    _signOutRequest = _netHttp->startAsynchronous(params, true, true);
     showHUD();
 }
 
 void MoreSettingController::requestDone(const nlohmann::json* reply, const HttpError* /*error*/) {
     _pending.answered(reply, *_netHttp);
+    const bool answersSignOut = _signOutRequest != 0 && _netHttp->replyingTo() == _signOutRequest;
+    if (answersSignOut) _signOutRequest = 0;
     if (!reply) {
         hideHUD();
         return;
     }
-    if (base::json::text(*reply, "ctl") == "biz_more") {
-        // A reply without a number keeps the one shown.
-        const std::string number = base::json::text(*reply, "shop_tel");
+    const std::string ctl = base::json::text(*reply, "ctl");
+    // Only the answer to the sign-out request signs out: any other reply that says
+    // "status 1" (a telephone reply without its ctl, say) must not end the account.
+    const bool signOutReply = answersSignOut && ctl == "biz_user" && base::json::text(*reply, "act") == kSignOutAct;
+    if (ctl == "biz_more") {
+        // A reply without a number keeps the one shown; the number is dialled as shown.
+        const std::string number = MyTool::shownText(base::json::text(*reply, "shop_tel"));
         if (!number.empty()) {
             _numberPhone = number;
             if (auto label = _phoneLabel.lock()) label->setText(_numberPhone + "(点击拨打)");
         }
-    } else if (base::json::int32(*reply, "status") == 1) {
-        _velnorApp->setUserInfo("", "", "", "", "", "");
-        // A code scanned for the signed-out account must not be applied for the next one.
-        _velnorApp->setVelnorPwdbyZbar("");
-        presentLoginScreen();
-        base::NotificationCenter::defaultCenter().post("selectedIndex", std::string("0"));
+    } else if (signOutReply) {
+        if (base::json::int32(*reply, "status") == 1) {
+            _velnorApp->setUserInfo("", "", "", "", "", "");
+            // A code scanned for the signed-out account must not be applied for the next one.
+            _velnorApp->setVelnorPwdbyZbar("");
+            presentLoginScreen();
+            base::NotificationCenter::defaultCenter().post("selectedIndex", std::string("0"));
+        }
     }
     hideHUD();
 }

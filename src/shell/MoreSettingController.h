@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/HttpDelegate.h"
+#include "core/NetHttpManager.h"
 #include "core/PendingRequests.h"
 #include "shell/ScreenController.h"
 #include "ui/AlertViewDelegate.h"
@@ -14,7 +15,6 @@ class Button;
 class Label;
 }  // namespace ui
 class GlobalVariables;
-class NetHttpManager;
 
 // The fifth tab: the shop telephone (dialled on a tap), the signed-in account, the
 // version, and sign-out after a confirmation. While a sign-out is under way the sign-out
@@ -47,4 +47,6 @@ private:
     std::string _numberPhone;
     std::shared_ptr<ui::AlertView> _alert2;
     PendingRequests _pending;
+    // The sign-out request in flight (NetHttpManager's number), 0 when none.
+    NetHttpManager::RequestNumber _signOutRequest = 0;
 };

@@ -1,5 +1,6 @@
 #include "verify/StoresCell.h"
 
+#include "core/MyTool.h"
 #include "ui/ClassRegistry.h"
 #include "ui/Label.h"
 #include "ui/LayoutLoader.h"
@@ -19,5 +20,5 @@ std::shared_ptr<StoresCell> StoresCell::fromLayout() {
 }
 
 void StoresCell::setCellContent(const Stores& store) {
-    if (auto label = storesLable.lock()) label->setText(store.name);
+    if (auto label = storesLable.lock()) label->setText(MyTool::shownText(store.name));
 }

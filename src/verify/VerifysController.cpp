@@ -429,7 +429,7 @@ void VerifysController::tableViewDidSelectRowAtIndexPath(ui::TableView* /*tableV
 }
 
 void VerifysController::chooseStore(const Stores& store) {
-    _storesbtn->setTitle(store.name, ui::ControlState::Normal);
+    _storesbtn->setTitle(MyTool::shownText(store.name), ui::ControlState::Normal);
     _location_id = std::to_string(store.id);
 }
 
@@ -618,7 +618,7 @@ void VerifysController::checkReply(std::int32_t mode, const std::string& act, co
     }
     const VerifyCheck check = *_pendingCheck;
     _pendingCheck.reset();
-    const std::string info = base::json::text(reply, "info");
+    const std::string info = MyTool::shownText(base::json::text(reply, "info"));
     if (base::json::int32(reply, "status") == 0) {
         VelnorMessage::alert(info);
         return;

@@ -1,5 +1,12 @@
 #include "core/GlobalVariables.h"
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
 #include "CoreFixture.h"
 #include "base/Log.h"
 #include "core/DB.h"
@@ -8,7 +15,58 @@ namespace {
 
 using Rows = std::vector<std::pair<std::string, std::string>>;
 
-class GlobalVariablesTest : public CoreFixture {};
+class GlobalVariablesTest : public CoreFixture {
+protected:
+    static std::string readFile(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static void writeFile(const std::filesystem::path& path, const std::string& bytes) {
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    // An address configured now and a sign-in now are there at the next launch.
+    static void expectSettingsSurviveARestart() {
+        auto app = GlobalVariables::sharedInstance();
+        EXPECT_TRUE(app->setSysConf("domain", "10.1.2.3:8088"));
+        app->setUserInfo("", "shop", "pw-token", "", "", "");
+        GlobalVariables::resetSharedInstanceForTesting();
+        app = GlobalVariables::sharedInstance();
+        EXPECT_EQ(app->system_url(), "http://10.1.2.3:8088/biz/index.php?");
+        EXPECT_EQ(app->user_name(), "shop");
+        EXPECT_EQ(app->user_pwd(), "pw-token");
+    }
+    // The files put aside beside velnor.db.
+    std::vector<std::filesystem::path> movedAside() const {
+        std::vector<std::filesystem::path> out;
+        for (const auto& entry : std::filesystem::directory_iterator(dbPath().parent_path())) {
+            if (entry.path().filename().string().rfind("velnor.db.damaged-", 0) == 0)
+                out.push_back(entry.path());
+        }
+        return out;
+    }
+};
+
+// While it lives, no file of this process grows beyond `bytes`: writes past it fail as
+// they do on a full disk.
+class FullDisk {
+public:
+    explicit FullDisk(rlim_t bytes) {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FullDisk() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+};
 
 TEST_F(GlobalVariablesTest, FirstLaunchCreatesTheDefaultRowsAndASecondKeepsThem) {
     auto app = GlobalVariables::sharedInstance();
@@ -129,6 +187,125 @@ TEST_F(GlobalVariablesTest, UnreadableDatabaseLeavesThePlistConfigurationAndSign
     EXPECT_EQ(app->system_url(), "http://127.0.0.1:8080/biz/index.php?");
     app->setSysConf("user_name", "x");
     EXPECT_TRUE(log.contains("executeUpdate error"));
+}
+
+TEST_F(GlobalVariablesTest, ADamagedDatabaseIsRepairedAndLaterSettingsSurviveARestart) {
+    const std::string seed = readFile(base::Bundle::main().resourcePath("velnor.db"));
+    const auto otherDatabase = [this](const char* sql) {
+        std::filesystem::create_directories(dbPath().parent_path());
+        SQLite::Database db(dbPath().string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db.exec(sql);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        bool movedAside;
+    } cases[] = {
+        {"an empty file", [&] { writeFile(dbPath(), ""); }, false},
+        {"a database of another program", [&] { otherDatabase("create table other(x);"); }, false},
+        {"a truncated copy of the seed", [&] { writeFile(dbPath(), seed.substr(0, 4096)); }, true},
+        {"a torn last page", [&] { writeFile(dbPath(), seed.substr(0, seed.size() - 200)); }, true},
+        {"garbage", [&] { writeFile(dbPath(), std::string(5000, '\x5a')); }, true},
+        {"a sys_conf of other columns", [&] { otherDatabase("create table sys_conf(a, b);"); }, true},
+        {"a view named sys_conf",
+         [&] { otherDatabase("create view sys_conf as select 1 as name, 2 as val;"); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GlobalVariables::resetSharedInstanceForTesting();
+        std::filesystem::remove_all(dataRoot);
+        kit::SecureStore().remove("user_pwd");
+        c.make();
+        const std::string damaged = readFile(dbPath());
+        base::LogCapture log;
+
+        auto app = GlobalVariables::sharedInstance();
+        EXPECT_FALSE(app->is_login());
+        EXPECT_EQ(rows(), DB::defaultRows()) << "the table is there with its default rows";
+        const auto aside = movedAside();
+        if (c.movedAside) {
+            ASSERT_EQ(aside.size(), 1u);
+            EXPECT_EQ(readFile(aside.front()), damaged) << "nothing of the old file is lost";
+            EXPECT_TRUE(log.contains(dbPath().string() + " is not a usable settings database"));
+            EXPECT_TRUE(log.contains(aside.front().string()));
+        } else {
+            EXPECT_TRUE(aside.empty());
+            EXPECT_TRUE(log.contains(dbPath().string() + " has no table sys_conf"));
+        }
+
+        expectSettingsSurviveARestart();
+        EXPECT_EQ(movedAside().size(), aside.size()) << "a repaired file stays";
+    }
+}
+
+TEST_F(GlobalVariablesTest, AFirstLaunchOnAFullDiskIsRepairedAtTheNextOne) {
+    {
+        FullDisk full(4096);  // smaller than the seed
+        base::LogCapture log;
+        auto app = GlobalVariables::sharedInstance();
+        EXPECT_TRUE(log.contains("could not create the table sys_conf in " + dbPath().string()));
+        EXPECT_FALSE(app->setSysConf("domain", "10.1.2.3:8088"));
+        EXPECT_TRUE(log.contains("executeUpdate error: domain in " + dbPath().string() + ": "));
+        GlobalVariables::resetSharedInstanceForTesting();
+    }
+    GlobalVariables::sharedInstance();
+    EXPECT_EQ(rows(), DB::defaultRows());
+    expectSettingsSurviveARestart();
+}
+
+TEST_F(GlobalVariablesTest, ASecretThatCannotBeClearedFromTheTableIsClearedAtALaterLaunch) {
+    writeEarlierDatabase({{"user_name", "shop"}, {"user_pwd", "s3cret"}, {"session_id", "sess-42"}});
+    {
+        FullDisk full(1);  // not even a journal can be written
+        base::LogCapture log;
+        auto app = GlobalVariables::sharedInstance();
+        EXPECT_EQ(app->user_pwd(), "s3cret");
+        EXPECT_EQ(app->session_id(), "sess-42");
+        for (const char* name : {"user_pwd", "session_id"}) {
+            EXPECT_TRUE(
+                log.contains("executeUpdate error: " + std::string(name) + " in " + dbPath().string() + ": "))
+                << name;
+            EXPECT_TRUE(log.contains("could not clear " + std::string(name) +
+                                     " from sys_conf; retried at the next launch"));
+        }
+        EXPECT_FALSE(log.contains("s3cret"));
+        GlobalVariables::resetSharedInstanceForTesting();
+    }
+    EXPECT_EQ(rowValue("user_pwd"), "s3cret") << "still in the table";
+    auto app = GlobalVariables::sharedInstance();
+    EXPECT_EQ(rows(), (Rows{{"user_name", "shop"}, {"user_pwd", ""}, {"session_id", ""}}));
+    EXPECT_EQ(app->user_pwd(), "s3cret");
+    EXPECT_EQ(kit::SecureStore().read("session_id").value, "sess-42");
+}
+
+TEST_F(GlobalVariablesTest, AStoredAccountNoRequestCouldCarryIsDroppedAtLaunch) {
+    struct Case {
+        const char* what;
+        std::string name, password, session;
+        bool signedIn;
+    } cases[] = {
+        {"a session of 1 MB", "shop", "pw-token", std::string(1024 * 1024, 's'), true},
+        {"a credential of 1 MB", "shop", std::string(1024 * 1024, 'p'), "sess-1", false},
+        {"a name of 65 characters", std::string(65, 'n'), "pw-token", "sess-1", false},
+        {"a name with a line break", "sh\nop", "pw-token", "sess-1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GlobalVariables::resetSharedInstanceForTesting();
+        std::filesystem::remove_all(dataRoot);
+        writeEarlierDatabase({{"user_name", c.name}});
+        kit::SecureStore store;
+        store.store("user_pwd", c.password);
+        store.store("session_id", c.session);
+        auto app = GlobalVariables::sharedInstance();
+        EXPECT_EQ(app->is_login(), c.signedIn);
+        EXPECT_TRUE(GlobalVariables::isStorableSecret(app->session_id()));
+        EXPECT_TRUE(GlobalVariables::isStorableSecret(app->user_pwd()));
+        EXPECT_TRUE(GlobalVariables::isStorableUserName(app->user_name()));
+        EXPECT_EQ(store.read("session_id").value.value_or(""), app->session_id());
+        EXPECT_EQ(store.read("user_pwd").value.value_or(""), app->user_pwd());
+        EXPECT_EQ(rowValue("user_name"), app->user_name());
+    }
 }
 
 TEST(GlobalVariablesText, ToValueAndIsPureInt) {

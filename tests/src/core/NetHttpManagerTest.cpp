@@ -93,8 +93,14 @@ TEST_F(NetHttpManagerTest, AReplySessionIsStoredBeforeTheScreenSeesTheReply) {
     struct Case {
         json sess;
         std::string stored;
-    } cases[] = {{"from-text", "from-text"}, {987654321012LL, "987654321012"}, {"", "987654321012"},
-                 {nullptr, "987654321012"}};
+    } cases[] = {{"from-text", "from-text"},
+                 {987654321012LL, "987654321012"},
+                 {"", "987654321012"},
+                 {nullptr, "987654321012"},
+                 // Values no later request could carry are never kept.
+                 {std::string(1024 * 1024, 's'), "987654321012"},
+                 {std::string(257, 's'), "987654321012"},
+                 {"line\nbreak", "987654321012"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sess.dump());
         server.replyOnce("biz_more", "", {{"ctl", "biz_more"}, {"sess_id", c.sess}});
@@ -121,6 +127,7 @@ TEST_F(NetHttpManagerTest, FailuresGiveTheScreenANullReplyWithTheAlertInTheRight
         {"not JSON", Response::notJson(), 0},
         {"JSON but not an object", Response::json(json::array({1, 2})), 0},
         {"a bare JSON value", Response::raw("\"ok\"", "application/json"), 0},
+        {"a body over the limit", Response::json({{"info", std::string(net::kDefaultMaxBodyBytes, 'i')}}), 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

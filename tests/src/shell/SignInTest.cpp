@@ -13,6 +13,8 @@
 #include "ui/TextField.h"
 #include "ui/Window.h"
 
+#include <optional>
+
 namespace {
 
 using nlohmann::json;
@@ -316,6 +318,97 @@ TEST_F(SignIn, OnASlowServerTheSignOutKeyAsksAndSendsOnce) {
     settle();
     EXPECT_EQ(server.requestsFor("biz_user", "loginout").size(), 1u);
     EXPECT_FALSE(GlobalVariables::sharedInstance()->is_login());
+}
+
+TEST_F(SignIn, ASignInReplyWithoutAUsableAccountIsARefusalThatChangesNothingStored) {
+    // Signed in as "shop" when the gate asks for a new sign-in.
+    presetRows({{"session_id", "sess-old"}});
+    presetSignedIn("shop", "pw-token");
+    const json good = {
+        {"ctl", "biz_user"},
+        {"act", "dologin"},
+        {"status", 1},
+        {"info", "登录成功"},
+        {"sess_id", "sess-new"},
+        {"account_info", {{"account_name", "demo"}, {"account_password", "token-from-server"}}}};
+    struct Case {
+        const char* what;
+        json::json_pointer key;
+        std::optional<json> value;  // none: the key is left out
+    } cases[] = {
+        {"a session of 1 MB", json::json_pointer("/sess_id"), std::string(1024 * 1024, 's')},
+        {"a credential of 1 MB", json::json_pointer("/account_info/account_password"),
+         std::string(1024 * 1024, 'p')},
+        {"a name of 65 characters", json::json_pointer("/account_info/account_name"), std::string(65, 'n')},
+        {"a name with a line break", json::json_pointer("/account_info/account_name"), "de\nmo"},
+        {"no account", json::json_pointer("/account_info"), std::nullopt},
+        {"an account that is not an object", json::json_pointer("/account_info"), "demo"},
+        {"an empty name", json::json_pointer("/account_info/account_name"), ""},
+        {"a name that is a number", json::json_pointer("/account_info/account_name"), 42},
+        {"no credential", json::json_pointer("/account_info/account_password"), std::nullopt},
+        {"a credential that is not text", json::json_pointer("/account_info/account_password"),
+         json::array({1})},
+    };
+    launch();
+    auto app = GlobalVariables::sharedInstance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        json reply = good;
+        if (c.value) {
+            reply[c.key] = *c.value;
+        } else {
+            reply[c.key.parent_pointer()].erase(c.key.back());
+        }
+        server.replyOnce("biz_user", "dologin", reply);
+        auto login = openSignIn();
+        ASSERT_TRUE(login);
+        fill(*login, "demo", "typed-secret");
+        const auto sent = server.requestsFor("biz_user", "dologin").size();
+        driver.tap("登录");
+        ASSERT_TRUE(waitForRequests("biz_user", "dologin", sent + 1));
+        EXPECT_EQ(signInScreen(), login) << "the screen stays";
+        EXPECT_EQ(driver.alert()->message, "服务器访问失败");
+        EXPECT_EQ(login->userFiled()->text(), "");
+        EXPECT_FALSE(login->progressHUD()->isShowing());
+        EXPECT_EQ(app->user_name(), "shop");
+        EXPECT_EQ(app->user_pwd(), "pw-token");
+        EXPECT_EQ(app->session_id(), "sess-old");
+        EXPECT_EQ(kit::SecureStore().read("user_pwd").value, "pw-token");
+        EXPECT_EQ(kit::SecureStore().read("session_id").value, "sess-old");
+        driver.tapAlertButton("知道了");
+    }
+    // The next request still carries the old session, and a good reply signs in.
+    auto login = openSignIn();
+    fill(*login, "demo", "typed-secret");
+    driver.tap("登录");
+    ASSERT_TRUE(waitForRequests("biz_user", "dologin", std::size(cases) + 1));
+    EXPECT_EQ(server.last("biz_user", "dologin")->param("sess_id"), "sess-old");
+    EXPECT_EQ(app->user_name(), "demo");
+    EXPECT_EQ(app->session_id(), "sess-new");
+}
+
+TEST_F(SignIn, OnlyTheAnswerToTheSignOutRequestSignsOut) {
+    presetSignedIn("shop");
+    launch();
+    auto app = GlobalVariables::sharedInstance();
+    // Telephone replies that look like a sign-out: no ctl, or the sign-out's keys although
+    // no sign-out was sent.
+    for (const json& reply :
+         {json{{"status", 1}}, json{{"ctl", "biz_user"}, {"act", "loginout"}, {"status", 1}}}) {
+        SCOPED_TRACE(reply.dump());
+        server.replyOnce("biz_more", "", reply);
+        showTab(4);
+        EXPECT_TRUE(app->is_login());
+        EXPECT_EQ(app->user_pwd(), "pw-token");
+        EXPECT_EQ(signInScreen(), nullptr);
+        showTab(0);
+    }
+    showTab(4);
+    driver.tap("退出登录");
+    driver.tapAlertButton("退出");
+    ASSERT_TRUE(waitForRequests("biz_user", "loginout"));
+    EXPECT_FALSE(app->is_login());
+    EXPECT_TRUE(signInScreen());
 }
 
 }  // namespace

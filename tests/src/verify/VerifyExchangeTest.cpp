@@ -1,5 +1,7 @@
 #include "VerifyFixture.h"
 
+#include "base/Text.h"
+#include "core/MyTool.h"
 #include "kit/ProgressHUD.h"
 #include "shell/Dock.h"
 #include "ui/AlertView.h"
@@ -464,6 +466,48 @@ TEST_F(VerifyExchangeTest, APictureOfTheScreenWithACodeTyped) {
     driver.advance(base::Millis{400});
     savePicture("verify-code.png");
     EXPECT_EQ(field(), "1234 5678 90");
+}
+
+TEST_F(VerifyExchangeTest, LongReplyTextsAreCutBeforeTheyAreLaidOut) {
+    // Far more text than a screen can show.
+    std::string huge;
+    for (int i = 0; i < 100000; ++i) huge += "长";
+    const auto shownCut = [&](const std::string& text) {
+        return base::utf16Length(text) == MyTool::kShownTextLength && base::endsWith(text, "…") &&
+               base::startsWith(text, "长长长");
+    };
+    shop.setStores(DemoShop::kDeal, {{101, huge}});
+    launchSignedIn();
+    EXPECT_TRUE(shownCut(storeTitle()));
+
+    const json check = {{"ctl", "biz_dealv"}, {"act", "check_coupon"}, {"biz_user_status", 1}};
+    json accepted = check;
+    accepted.update({{"status", 1}, {"info", huge}, {"data", {{"count", 2}}}});
+    server.replyOnce("biz_dealv", "check_coupon", accepted);
+    this->check("123456789012");
+    ASSERT_TRUE(popUpShown());
+    EXPECT_TRUE(shownCut(popOutlet<ui::TextView>("infoText")->text()));
+    tapPopUp("取消");
+
+    json refused = check;
+    refused.update({{"status", 0}, {"info", huge}});
+    server.replyOnce("biz_dealv", "check_coupon", refused);
+    tapVerify();
+    settle();
+    EXPECT_TRUE(shownCut(takeAlert()));
+
+    // A reply over the limit is a failed request.
+    json tooLarge = refused;
+    tooLarge["info"] = std::string(net::kDefaultMaxBodyBytes, 'x');
+    server.replyOnce("biz_dealv", "check_coupon", tooLarge);
+    tapVerify();
+    settle();
+    EXPECT_EQ(takeAlert(), "服务器访问失败");
+    EXPECT_FALSE(screen()->isExchangeInFlight());
+    tapVerify();
+    settle();
+    EXPECT_TRUE(popUpShown()) << "the next check is answered as usual";
+    savePicture("verify-long-store-name.png");
 }
 
 }  // namespace
