@@ -69,11 +69,14 @@ protected:
         kit::SecureStore().store("user_pwd", password);
     }
 
-    // Writes the settings database of the launch to come.
+    // Writes the settings database of the launch to come (once; launch() does it unless
+    // the test did).
     void prepareData() {
+        if (prepared) return;
         auto rows = preset;
         rows.emplace_back("domain", server.hostPort());
         writeSysConf(dataRoot, rows);
+        prepared = true;
     }
 
     void launch() {
@@ -117,4 +120,5 @@ protected:
     support::ScreenDriver driver;
     std::filesystem::path dataRoot;
     std::vector<std::pair<std::string, std::string>> preset;
+    bool prepared = false;
 };
