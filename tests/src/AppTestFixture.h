@@ -40,6 +40,7 @@ protected:
     void SetUp() override {
         base::RunLoop::main().useManualClock();
         dataRoot = freshInstall();
+        prepared = false;
         ui::Application::shared().reset();
         ui::Device::current().reset();
         kit::PushClient::resetShared();
@@ -69,10 +70,9 @@ protected:
         kit::SecureStore().store("user_pwd", password);
     }
 
-    // Writes the settings database of the launch to come (once; launch() does it unless
-    // the test did).
+    // Writes the settings database of the launch to come; launch() does it unless the test
+    // did.
     void prepareData() {
-        if (prepared) return;
         auto rows = preset;
         rows.emplace_back("domain", server.hostPort());
         writeSysConf(dataRoot, rows);
@@ -80,7 +80,7 @@ protected:
     }
 
     void launch() {
-        prepareData();
+        if (!prepared) prepareData();
         char arg0[] = "merchant";
         char* argv[] = {arg0, nullptr};
         ASSERT_TRUE(ui::launch(1, argv, "AppDelegate"));

@@ -1,5 +1,9 @@
 #include "UiTest.h"
 
+#include <filesystem>
+
+#include "base/Folders.h"
+
 #include "ui/AlertView.h"
 #include "ui/AlertViewDelegate.h"
 #include "ui/Button.h"
@@ -111,6 +115,9 @@ TEST_F(AlertTest, AMessageTooLongForTheScreenScrollsAndTheButtonsStayOnIt) {
             EXPECT_TRUE(driver.drag(*scroll, {0, -200}));
             driver.advance(base::Millis{1000});
             EXPECT_GT(scroll->contentOffset().y, 0) << "a finger reads on";
+            const auto shots = base::Folders::executableDir() / "screens";
+            std::filesystem::create_directories(shots);
+            driver.savePng(shots / "alert-long-message.png");
         }
         EXPECT_TRUE(driver.tap("知道了"));
         EXPECT_EQ(listener->heard.size(), 2u);
