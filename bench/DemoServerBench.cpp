@@ -4,7 +4,9 @@
 //  - requests/s at 1, 8 and 64 clients, against a minimal cpp-httplib server on the same
 //    machine answering a fixed reply of the same size (as httplib comes, and with a worker
 //    for each of 64 clients and long-kept connections);
-//  - 64 clients using one coupon of N uses at once: never more than N uses are accepted.
+//  - 64 clients using one coupon of N uses at once: never more than N uses are accepted;
+//  - an ordinary request while 64 slow clients trickle in their requests, and while seven
+//    clients sign in with wrong passwords; 200 clients connecting at once.
 //
 // Run a release build (the test build has sanitizers):
 //   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DMERCHANT_SANITIZE=OFF
@@ -15,11 +17,18 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <numeric>
 #include <string>
 #include <thread>
@@ -282,6 +291,118 @@ void BM_CouponUsesUnderLoad(benchmark::State& state) {
     if (overspent > 0) state.SkipWithError("a coupon was used more times than it has uses");
 }
 
+// An ordinary request on a new connection (the shop telephone), answered while other
+// clients misbehave.
+void ordinaryRequests(benchmark::State& state) {
+    const std::string body = servers().body({{"ctl", "biz_more"}});
+    std::int64_t failed = 0;
+    for (auto _ : state) {
+        auto c = client(servers().demoPort());
+        auto result = c->Post(kPath, body, net::kFormContentType);
+        if (!result || result->status != 200) ++failed;
+    }
+    if (failed > 0) state.SkipWithError("an ordinary request failed");
+}
+
+// Raw connections that send a request head one line every 3 s and never finish it.
+class SlowClients {
+public:
+    explicit SlowClients(int count) {
+        for (int i = 0; i < count; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(static_cast<uint16_t>(servers().demoPort()));
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+                sockets_.push_back(fd);
+        }
+        send("POST /biz/index.php HTTP/1.1\r\nHost: x\r\n");
+        trickle_ = std::thread([this] {
+            std::unique_lock lock(mutex_);
+            while (!woken_.wait_for(lock, std::chrono::seconds(3), [this] { return stop_; }))
+                send("X-Slow: 1\r\n");
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // all taken in by the server
+    }
+    ~SlowClients() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        woken_.notify_all();
+        trickle_.join();
+        for (int fd : sockets_) ::close(fd);
+    }
+
+private:
+    void send(const std::string& line) {
+        for (int fd : sockets_) ::send(fd, line.data(), line.size(), MSG_NOSIGNAL);
+    }
+    std::vector<int> sockets_;
+    std::mutex mutex_;
+    std::condition_variable woken_;
+    bool stop_ = false;
+    std::thread trickle_;
+};
+
+void BM_RequestAmong64SlowClients(benchmark::State& state) {
+    SlowClients slow(64);
+    ordinaryRequests(state);
+}
+
+// Seven clients sign in with wrong passwords, each under names of its own (so that no
+// name is locked out and every attempt costs a password hash).
+void BM_RequestDuring7WrongSignIns(benchmark::State& state) {
+    std::atomic<bool> stop{false};
+    std::atomic<int> attempts{0};
+    std::vector<std::thread> guessers;
+    for (int g = 0; g < 7; ++g) {
+        guessers.emplace_back([&, g] {
+            auto c = client(servers().demoPort());
+            for (int i = 0; !stop; ++i) {
+                const std::string name = "guess" + std::to_string(g) + "-" + std::to_string(i);
+                c->Post(kPath, "ctl=biz_user&act=dologin&account_name=" + name + "&account_password=x",
+                        net::kFormContentType);
+                ++attempts;
+            }
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ordinaryRequests(state);
+    stop = true;
+    for (auto& g : guessers) g.join();
+    state.counters["sign_ins_meanwhile"] = attempts.load();
+}
+
+// 200 clients connect at the same moment and each makes one request: the time until the
+// last has its reply.
+void BM_ConnectBurstOf200(benchmark::State& state) {
+    constexpr int kClients = 200;
+    const std::string body = servers().body({{"ctl", "biz_more"}});
+    for (auto _ : state) {
+        std::atomic<bool> go{false};
+        std::atomic<int> failed{0};
+        std::vector<double> took(kClients);
+        std::vector<std::thread> clients;
+        for (int i = 0; i < kClients; ++i) {
+            clients.emplace_back([&, i] {
+                httplib::Client c("127.0.0.1", servers().demoPort());
+                while (!go) std::this_thread::yield();
+                const auto start = std::chrono::steady_clock::now();
+                auto result = c.Post(kPath, body, net::kFormContentType);
+                took[i] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                if (!result || result->status != 200) ++failed;
+            });
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        go = true;
+        for (auto& c : clients) c.join();
+        state.SetIterationTime(*std::max_element(took.begin(), took.end()));
+        if (failed > 0) state.SkipWithError("a request of the burst failed");
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_DemoServerCheckCoupon)
@@ -309,6 +430,9 @@ BENCHMARK(BM_CurlCheckCoupon)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(20);
+BENCHMARK(BM_RequestAmong64SlowClients)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_RequestDuring7WrongSignIns)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_ConnectBurstOf200)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_CouponUsesUnderLoad)
     ->ArgName("uses")
     ->Arg(1)

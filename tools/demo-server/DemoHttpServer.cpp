@@ -22,6 +22,12 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 thread_local bool t_closeAfterReply = false;
+thread_local int t_replyStatus = 0;  // the status of the reply just written
+
+// Replies after which the rest of what the client sent cannot be trusted to start a request.
+bool endsConnection(int status) {
+    return status == 400 || status == 408 || status == 413 || status == 414 || status == 431;
+}
 
 // Waits up to `timeout` for the socket to be ready for `events`; 1 ready, 0 not, -1 error.
 int waitFor(socket_t sock, short events, milliseconds timeout) {
@@ -75,7 +81,11 @@ public:
         readDeadline_ = Clock::now() + limits_.request;
         writeDeadline_.reset();
         failed_ = false;
+        readFailed_ = false;
     }
+
+    // True when a read of this request ran out of time or found the connection gone.
+    bool readFailed() const { return readFailed_; }
 
     bool is_readable() const override {
         return hasBuffered() || waitFor(sock_, POLLIN, left(readDeadline_)) > 0;
@@ -90,9 +100,15 @@ public:
         if (!hasBuffered()) {
             // What was written goes out before waiting for the client (a "100 Continue").
             if (!gathered_.empty() && !flush()) return -1;
-            if (!is_readable()) return -1;
+            if (!is_readable()) {
+                readFailed_ = true;
+                return -1;
+            }
             const ssize_t got = receive(buffer_, sizeof buffer_);
-            if (got <= 0) return got;
+            if (got <= 0) {
+                readFailed_ = true;
+                return got;
+            }
             readAt_ = 0;
             readEnd_ = static_cast<std::size_t>(got);
         }
@@ -161,12 +177,14 @@ private:
     std::optional<Clock::time_point> writeDeadline_;
     std::string gathered_;
     bool failed_ = false;
+    bool readFailed_ = false;
 };
 
 }  // namespace
 
 DemoHttpServer::DemoHttpServer(Limits limits) : limits_(limits) {
     set_tcp_nodelay(true);
+    set_logger([](const httplib::Request&, const httplib::Response& reply) { t_replyStatus = reply.status; });
     const std::size_t workers = limits_.maxWorkers;
     new_task_queue = [workers] { return new DemoWorkers(workers); };
 }
@@ -205,6 +223,7 @@ bool DemoHttpServer::process_and_close_socket(socket_t sock) {
 
         stream.beginRequest();
         t_closeAfterReply = false;
+        t_replyStatus = 0;
         bool closed = false;
         const bool last = count + 1 == limits_.requestsPerConnection;
         served = process_request(stream, last, closed, nullptr);
@@ -224,7 +243,7 @@ bool DemoHttpServer::process_and_close_socket(socket_t sock) {
             }
             break;
         }
-        if (!served || !sent || closed) break;
+        if (!served || !sent || closed || stream.readFailed() || endsConnection(t_replyStatus)) break;
     }
     t_closeAfterReply = false;
     ::shutdown(sock, SHUT_RDWR);

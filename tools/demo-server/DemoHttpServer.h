@@ -14,8 +14,10 @@ namespace demo {
 //  - a worker per connection, started as needed (DemoWorkers), so slow or idle clients
 //    never keep the others waiting;
 //  - a listen backlog that lets a burst of clients connect at once;
-//  - a handler can end the connection after its reply (closeAfterReply), e.g. when it
+//  - a connection ends after a request that could not be read (too slow, malformed,
+//    too large), and when a handler asks for it (closeAfterReply), e.g. because it
 //    refused a request whose body it did not read.
+// It uses httplib's logger hook for the status of each reply; do not set another.
 class DemoHttpServer : public httplib::Server {
 public:
     struct Limits {

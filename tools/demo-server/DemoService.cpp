@@ -72,9 +72,9 @@ DemoService::Response DemoService::handle(std::string_view body, std::string_vie
     try {
         DemoDatabase::Connection connection = db_.connect();
         DemoContext context{*connection, request, options_, clock_(), port_.load(), std::nullopt};
-        context.accountId =
-            AccountStore(*connection)
-                .sessionAccount(request.text("sess_id"), request.text("biz_uname"), request.text("biz_upwd"));
+        context.accountId = AccountStore(*connection)
+                                .sessionAccount(request.text("sess_id"), request.text("biz_uname"),
+                                                request.text("biz_upwd"), context.now);
         response.body["biz_user_status"] = context.accountId ? 1 : 0;
 
         const DemoRouter::Route* route = router_.find(ctl, act);

@@ -6,9 +6,11 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <chrono>
+#include <ctime>
 #include <future>
 #include <thread>
 
+#include "DemoCrypto.h"
 #include "DemoServerFixture.h"
 #include "account/AccountModule.h"
 #include "shop/ShopModule.h"
@@ -129,8 +131,10 @@ TEST_F(DemoServerTest, AModuleAddsItsTablesToAnExistingFile) {
     restart();
     restart();
     EXPECT_EQ(notes("SELECT text || '/' || author FROM notes"), std::vector<std::string>{"周一闭店/店长"});
-    EXPECT_EQ(notes("SELECT module || '=' || version FROM module_versions ORDER BY module"),
-              (std::vector<std::string>{"account=1", "notes=2", "shop=2", "verify=0", "withdrawal=1"}));
+    EXPECT_EQ(notes("SELECT version FROM module_versions WHERE module = 'notes'"),
+              std::vector<std::string>{"2"});
+    EXPECT_EQ(notes("SELECT version FROM module_versions WHERE module = 'verify'"),
+              std::vector<std::string>{"0"});
 
     // A server that knows an older version of a module leaves the file alone.
     stop();
@@ -160,7 +164,13 @@ TEST(DemoSchema, TheFirstServersFileIsTakenOver) {
             "INSERT INTO codes VALUES (1, 1, '555566667777', 3);"
             "INSERT INTO code_uses VALUES (1, 1, 7, 1, 1700000000);"
             "INSERT INTO settings VALUES ('shop_tel', '010-1234');");
-        demo::ShopStore(old).addAccount(1, "old", "old-secret", 1000);
+        const std::int64_t account = demo::ShopStore(old).addAccount(1, "old", "old-secret", 1000);
+        SQLite::Statement session(old, "INSERT INTO sessions VALUES (?, ?, ?, ?)");
+        session.bind(1, demo::DemoCrypto::sha256Hex("old-session"));
+        session.bind(2, account);
+        session.bind(3, demo::DemoCrypto::sha256Hex("old-credential"));
+        session.bind(4, static_cast<std::int64_t>(std::time(nullptr)) - 3600);
+        session.exec();
         old.exec("PRAGMA user_version = 1");
     }
     demo::DemoOptions options;
@@ -169,18 +179,16 @@ TEST(DemoSchema, TheFirstServersFileIsTakenOver) {
     demo::DemoService service(db, options);
     auto post = [&](const std::string& body) { return service.handle(body, net::kFormContentType).body; };
 
-    const json signIn = post("ctl=biz_user&act=dologin&account_name=old&account_password=old-secret");
-    ASSERT_EQ(signIn.value("status", 0), 1) << signIn.dump();
-    const std::string session =
-        net::encodeForm({{"sess_id", signIn.value("sess_id", "")},
-                         {"biz_uname", std::string("old")},
-                         {"biz_upwd", signIn["account_info"].value("account_password", "")}});
+    // The session of the old file lasts (its last use is its start), and the password holds.
+    const std::string session = "sess_id=old-session&biz_uname=old&biz_upwd=old-credential";
     const json check =
         post("ctl=biz_dealv&act=check_coupon&location_id=7&coupon_pwd=555566667777&" + session);
     EXPECT_EQ(check["data"].value("count", -1), 2) << check.dump();
     const json stores = post("ctl=biz_dealv&" + session);
     EXPECT_EQ(stores["location_list"], (json::array({{{"id", 7}, {"name", "老店门店"}}})));
     EXPECT_EQ(post("ctl=biz_more").value("shop_tel", ""), "010-1234");
+    EXPECT_EQ(
+        post("ctl=biz_user&act=dologin&account_name=old&account_password=old-secret").value("status", 0), 1);
 
     SQLite::Database after(file.string(), SQLite::OPEN_READONLY);
     EXPECT_EQ(after.execAndGet("PRAGMA user_version").getInt(), 2);

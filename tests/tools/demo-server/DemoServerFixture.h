@@ -8,6 +8,9 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <atomic>
+#include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -65,7 +68,9 @@ protected:
     void start() {
         db_ = std::make_unique<demo::DemoDatabase>(options_.db);
         service_ = std::make_unique<demo::DemoService>(*db_, options_, modules_());
-        server_ = std::make_unique<demo::DemoServer>(*service_);
+        service_->setClock(
+            [this] { return static_cast<std::int64_t>(std::time(nullptr)) + clockOffset_.load(); });
+        server_ = std::make_unique<demo::DemoServer>(*service_, limits_);
         ASSERT_TRUE(server_->start(0));
         ASSERT_GT(server_->port(), 0);
     }
@@ -169,6 +174,10 @@ protected:
     std::unique_ptr<demo::DemoDatabase> db_;
     std::unique_ptr<demo::DemoService> service_;
     std::unique_ptr<demo::DemoServer> server_;
+    demo::DemoServer::Limits limits_;
+    // The server's clock stands still at the test's start, but for what a test moves it on.
+    const std::int64_t clockStart_ = static_cast<std::int64_t>(std::time(nullptr));
+    std::atomic<std::int64_t> clockOffset_{0};
     std::string sessId_, uname_, upwd_;
 };
 

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -30,6 +31,11 @@ public:
     RawClient& operator=(const RawClient&) = delete;
 
     bool connected() const { return connected_; }
+    // A send that cannot go on for this long fails (the server stopped reading).
+    void setSendTimeout(std::chrono::seconds timeout) {
+        timeval tv{static_cast<time_t>(timeout.count()), 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+    }
     int fd() const { return fd_; }
 
     // False once the server has closed (or reset) the connection.
@@ -47,11 +53,15 @@ public:
                           std::chrono::milliseconds timeout) {
         const auto until = std::chrono::steady_clock::now() + timeout;
         while (!done(received_) && !closed_) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                until - std::chrono::steady_clock::now());
-            if (left.count() <= 0) break;
+            const auto left = std::max<std::chrono::milliseconds::rep>(
+                0, std::chrono::duration_cast<std::chrono::milliseconds>(until -
+                                                                         std::chrono::steady_clock::now())
+                       .count());
             pollfd entry{fd_, POLLIN, 0};
-            if (::poll(&entry, 1, static_cast<int>(left.count())) <= 0) continue;
+            if (::poll(&entry, 1, static_cast<int>(left)) <= 0) {
+                if (left == 0) break;
+                continue;
+            }
             char chunk[4096];
             const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
             if (n <= 0) {

@@ -15,10 +15,17 @@ CREATE TABLE sessions (
 );
 )sql";
 
+// Step 2: sessions end after a time of disuse, so each records its last use.
+constexpr std::string_view kStep2 = R"sql(
+ALTER TABLE sessions ADD COLUMN last_used_at INTEGER NOT NULL DEFAULT 0;
+UPDATE sessions SET last_used_at = created_at;
+CREATE INDEX sessions_by_account ON sessions(account_id, last_used_at);
+)sql";
+
 }  // namespace
 
 std::vector<std::string_view> AccountModule::schemaSteps() const {
-    return {kStep1};
+    return {kStep1, kStep2};
 }
 
 }  // namespace demo
