@@ -135,6 +135,10 @@ void RefreshView::scrollViewDidScroll(ui::ScrollView* scroll) {
     }
 }
 
+void RefreshView::scrollViewDidChangeSize(ui::ScrollView* scroll) {
+    if (scroll && scroll == scrollView()) place();
+}
+
 void RefreshView::scrollViewDidEndDragging(ui::ScrollView* scroll, bool /*decelerate*/) {
     if (!scroll || scroll != scrollView() || state_ != RefreshState::Pulling) return;
     if (!canRefresh()) {

@@ -36,7 +36,10 @@ enum class RefreshState { Idle, Pulling, Refreshing };
 // begun; it starts on the first turn of the main run loop after the scroll view comes into a
 // window, so any number of begins before that start one refresh. A begin while refreshing
 // does nothing (call endRefreshing() first to start afresh).
-class RefreshView : public ui::View, public ui::ScrollViewDidScroll, public ui::ScrollViewDidEndDragging {
+class RefreshView : public ui::View,
+                    public ui::ScrollViewDidScroll,
+                    public ui::ScrollViewDidEndDragging,
+                    public ui::ScrollViewDidChangeSize {
 public:
     ~RefreshView() override;
 
@@ -61,6 +64,8 @@ public:
     // ScrollView observer calls.
     void scrollViewDidScroll(ui::ScrollView* scrollView) override;
     void scrollViewDidEndDragging(ui::ScrollView* scrollView, bool decelerate) override;
+    // Follows the content as rows come and go and the scroll view is resized.
+    void scrollViewDidChangeSize(ui::ScrollView* scrollView) override;
 
     void didMoveToWindow() override;
     void layoutSubviews() override;

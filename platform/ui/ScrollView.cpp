@@ -60,6 +60,11 @@ void ScrollView::setContentSize(gfx::Size size) {
     if (size == contentSize_) return;
     contentSize_ = size;
     setNeedsLayout();
+    tell<ScrollViewDidChangeSize>([this](ScrollViewDidChangeSize& d) { d.scrollViewDidChangeSize(this); });
+}
+
+void ScrollView::boundsSizeChanged(gfx::Size /*oldSize*/) {
+    tell<ScrollViewDidChangeSize>([this](ScrollViewDidChangeSize& d) { d.scrollViewDidChangeSize(this); });
 }
 
 void ScrollView::setContentInset(const gfx::EdgeInsets& inset) {

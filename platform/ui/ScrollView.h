@@ -79,6 +79,8 @@ public:
 protected:
     // After the content offset changed (and the delegate was told).
     virtual void contentOffsetDidChange() {}
+    // Subclasses that override it call this one too.
+    void boundsSizeChanged(gfx::Size oldSize) override;
     void drawOverSubviews(gfx::Canvas& canvas) override;
 
 private:

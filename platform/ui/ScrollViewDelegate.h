@@ -12,6 +12,14 @@ public:
     virtual void scrollViewDidScroll(ScrollView* scrollView) = 0;
 };
 
+// The content size or the scroll view's own size changed (what sits below the content,
+// such as a load-more footer, moves with it).
+class ScrollViewDidChangeSize {
+public:
+    virtual ~ScrollViewDidChangeSize() = default;
+    virtual void scrollViewDidChangeSize(ScrollView* scrollView) = 0;
+};
+
 class ScrollViewWillBeginDragging {
 public:
     virtual ~ScrollViewWillBeginDragging() = default;

@@ -317,6 +317,7 @@ void TableView::contentOffsetDidChange() {
 void TableView::boundsSizeChanged(gfx::Size oldSize) {
     if (oldSize.width != bounds().width()) geometryValid_ = false;
     setNeedsLayout();
+    ScrollView::boundsSizeChanged(oldSize);
 }
 
 int TableView::numberOfSections() {

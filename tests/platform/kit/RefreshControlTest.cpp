@@ -296,6 +296,26 @@ TEST_F(RefreshControlTest, AHiddenFooterDoesNotLoadAndHidingEndsItsLoad) {
     EXPECT_EQ(screen->footerCalls, 2);
 }
 
+TEST_F(RefreshControlTest, TheFooterFollowsTheContentAsRowsArriveAndTheTableIsResized) {
+    screen->rows = 0;
+    screen->setupRefresh();
+    show();
+    header().endRefreshing();
+    settle();
+    EXPECT_EQ(footer().frame().y(), 400) << "no rows: at the table's bottom";
+
+    screen->rows = 12;
+    table().reloadData();
+    window->layoutPass();
+    EXPECT_EQ(footer().frame().y(), 12 * 44) << "below the rows that came, without a scroll";
+
+    screen->rows = 2;
+    table().reloadData();
+    table().setFrame({0, 100, 320, 200});
+    window->layoutPass();
+    EXPECT_EQ(footer().frame().y(), 200) << "at the bottom of the resized table";
+}
+
 TEST_F(RefreshControlTest, HeaderAndFooterEndSeparately) {
     screen->setupRefresh();
     show();
