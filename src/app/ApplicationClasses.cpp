@@ -11,6 +11,8 @@
 #include "verify/StoresCell.h"
 #include "verify/VerifysController.h"
 #include "withdraw/AddBankController.h"
+#include "withdraw/MineCell.h"
+#include "withdraw/MinesController.h"
 #include "withdraw/WthdrawalController.h"
 
 void registerApplicationClasses() {
@@ -28,4 +30,6 @@ void registerApplicationClasses() {
     HeadView::registerClass();
     DockView::registerClass();
     CommentDetailCell::registerClass();
+    MinesController::registerClass();
+    MineCell::registerClass();
 }

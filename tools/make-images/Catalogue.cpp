@@ -287,6 +287,42 @@ void replyBox(cairo_t* cr, double w, double h) {
     strokeRoundedRect(cr, 0.25, 0.25, w - 0.5, h - 0.5, 3, 0.5, grey(0.84));
 }
 
+// The bind prompt's card: a bank card outline with its stripe and a plus sign, in the
+// prompt's blue, 34 x 24 points.
+void bankCardAdd(cairo_t* cr) {
+    const Rgba blue = rgb255(38, 64, 202);
+    roundedRectPath(cr, 1, 1, 26, 18, 2.5);
+    strokeRound(cr, 1.6, blue);
+    cairo_rectangle(cr, 1.8, 5, 24.4, 3);
+    setColour(cr, blue);
+    cairo_fill(cr);
+    cairo_arc(cr, 27, 17, 6.2, 0, 2 * kPi);
+    setColour(cr, kWhite);
+    cairo_fill_preserve(cr);
+    setColour(cr, blue);
+    cairo_fill(cr);
+    const double bar[] = {27, 13.6, 27, 20.4};
+    polylinePath(cr, bar, 2);
+    strokeRound(cr, 1.6, kWhite);
+    const double cross[] = {23.6, 17, 30.4, 17};
+    polylinePath(cr, cross, 2);
+    strokeRound(cr, 1.6, kWhite);
+}
+
+// The empty history: a light grey list sheet with a yuan sign, 64 x 64 points.
+void emptyHistory(cairo_t* cr) {
+    const Rgba line = grey(0.78);
+    roundedRectPath(cr, 12, 6, 40, 52, 4);
+    strokeRound(cr, 2, line);
+    for (int i = 0; i < 3; ++i) {
+        const double y = 34 + i * 7;
+        const double row[] = {20, y, 44, y};
+        polylinePath(cr, row, 2);
+        strokeRound(cr, 2, line);
+    }
+    centredGlyph(cr, "¥", 15, true, 32, 19, line);
+}
+
 }  // namespace
 
 std::vector<ImageEntry> catalogue() {
@@ -372,6 +408,8 @@ std::vector<ImageEntry> catalogue() {
                     [](cairo_t* cr) { fillRoundedRect(cr, 0, 0, 93, 30, 4, rgb255(214, 86, 0)); }, kWhite);
     add("sms_btn_disabled", 93, 30,
                     [](cairo_t* cr) { fillRoundedRect(cr, 0, 0, 93, 30, 4, grey(0.72)); }, kWhite);
+    add("bank_card_add", 34, 24, bankCardAdd, rgb255(255, 250, 240));
+    add("withdraw_empty", 64, 64, emptyHistory, kWhite);
     return list;
 }
 

@@ -13,11 +13,7 @@ protected:
     }
     std::shared_ptr<ui::TextField> card() const { return form->bank_num.lock(); }
     bool tapBind() { return driver.tap("确认绑定"); }
-    void fillCard() {
-        fill(form->bank_name, "中国工商银行");
-        fill(form->bank_num, "6222000011112222");
-        fill(form->bank_user, "王小明");
-    }
+    void fillCard() { WithdrawFixture::fillCard(*form); }
 
     std::shared_ptr<AddBankController> form;
 };

@@ -93,6 +93,13 @@ protected:
         driver.advance(base::Millis{300});
     }
 
+    // The binding form's bank, card number and holder typed in.
+    void fillCard(const AddBankController& form, const std::string& number = "6222000011112222") {
+        fill(form.bank_name, "中国工商银行");
+        fill(form.bank_num, number);
+        fill(form.bank_user, "王小明");
+    }
+
     // The visible alert's message, closed with its first button; "<no alert>" when none.
     std::string takeAlert() {
         auto alert = driver.alert();

@@ -1,0 +1,28 @@
+#include "withdraw/MineCell.h"
+
+#include "ui/ClassRegistry.h"
+#include "ui/Label.h"
+#include "ui/LayoutLoader.h"
+#include "withdraw/Mine.h"
+
+void MineCell::registerClass() {
+    ui::ClassRegistrar<MineCell>("TableViewCell")
+        .outlet("f_create_time", &MineCell::f_create_time)
+        .outlet("money", &MineCell::money)
+        .outlet("status", &MineCell::status);
+}
+
+std::shared_ptr<MineCell> MineCell::fromLayout() {
+    auto cell = ui::LayoutLoader::loadNibNamed("MineCell", nullptr).last<MineCell>();
+    if (!cell) {
+        cell = std::make_shared<MineCell>();
+        cell->setReuseIdentifier(kReuseIdentifier);
+    }
+    return cell;
+}
+
+void MineCell::setCellContent(const Mine& mine) {
+    if (auto label = f_create_time.lock()) label->setText(mine.f_create_time);
+    if (auto label = money.lock()) label->setText(mine.money);
+    if (auto label = status.lock()) label->setText(mine.status);
+}

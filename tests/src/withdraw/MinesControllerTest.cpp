@@ -1,0 +1,263 @@
+#include "WithdrawFixture.h"
+
+#include "kit/RefreshFooter.h"
+#include "shell/PagedList.h"
+#include "ui/TableView.h"
+#include "ui/TableViewCell.h"
+#include "withdraw/MinesController.h"
+
+namespace {
+
+using nlohmann::json;
+
+class BalanceScreen : public WithdrawFixture {
+protected:
+    std::shared_ptr<MinesController> screen() const {
+        return std::dynamic_pointer_cast<MinesController>(tab().viewControllers().front());
+    }
+    bool shown(const std::weak_ptr<ui::View>& view) const {
+        auto v = view.lock();
+        return v && driver.isVisible(*v);
+    }
+    bool keyShown() const {
+        auto key = screen()->withdrawal.lock();
+        return key && driver.isVisible(*key);
+    }
+    double stripY() const { return screen()->titleView.lock()->frame().y(); }
+    std::string label(const std::weak_ptr<ui::Label>& l) const { return l.lock()->text(); }
+    std::vector<std::string> amounts() const {
+        std::vector<std::string> out;
+        for (const auto& row : screen()->rows()) out.push_back(row.money);
+        return out;
+    }
+    // The withdraw key tapped and its reply handled.
+    void tapWithdrawKey() {
+        const auto before = server.requestsFor("biz_withdrawal", "submit_form").size();
+        ASSERT_TRUE(driver.tap(*screen()->withdrawal.lock())) << driver.describe();
+        ASSERT_TRUE(waitForRequests("biz_withdrawal", "submit_form", before + 1));
+        driver.advance(base::Millis{500});
+    }
+    void pullUp() {
+        driver.pullUp(*screen()->tableView(), 700);
+        settle();
+        driver.advance(base::Millis{400});
+    }
+    json listReply(const json& supplier) const {
+        return {{"ctl", "biz_withdrawal"},
+                {"is_auth", 1},
+                {"supplier_info", supplier},
+                {"page", {{"page", 1}, {"page_total", 1}}},
+                {"item",
+                 json::array(
+                     {{{"f_create_time", "2015-03-01 10:00"}, {"money", "100.00"}, {"status", "审核中"}}})}};
+    }
+};
+
+TEST_F(BalanceScreen, ABoundCardShowsTheCardTheBalanceAndTheWithdrawKey) {
+    launchOnTab();
+    EXPECT_EQ(screen()->title(), "商户提现");
+    EXPECT_EQ(server.requestsFor("biz_withdrawal", "").size(), 1u);
+    EXPECT_EQ(server.last("biz_withdrawal", "")->param("page"), "1");
+    EXPECT_EQ(label(screen()->name), WithdrawShop::kName);
+    auto balance = screen()->money.lock();
+    EXPECT_EQ(balance->text(), "1234.50 元");
+    ASSERT_TRUE(balance->attributedText());
+    EXPECT_EQ(balance->attributedText()->runs.at(0).length, 7u);
+    EXPECT_EQ(balance->attributedText()->runs.at(0).font->pointSize(), 26);
+    EXPECT_EQ(label(screen()->bank_name), "中国工商银行");
+    EXPECT_EQ(label(screen()->bank_info), "6222 **** **** 2222");
+    EXPECT_TRUE(keyShown());
+    EXPECT_FALSE(shown(screen()->bandingbankView));
+    EXPECT_EQ(stripY(), 146);
+    EXPECT_EQ(screen()->tableView()->frame().y(), 176);
+    EXPECT_EQ(screen()->rows().size(), 10u);
+    EXPECT_FALSE(shown(screen()->bottomView));
+    EXPECT_FALSE(hudShowing(*screen()));
+    savePicture("withdraw-balance.png");
+}
+
+TEST_F(BalanceScreen, WithoutACardThePromptShowsAndAnEmptyHistoryItsView) {
+    shop.unbindCard();
+    shop.setHistory({});
+    launchOnTab();
+    EXPECT_TRUE(shown(screen()->bandingbankView));
+    EXPECT_FALSE(keyShown());
+    EXPECT_EQ(stripY(), 100);
+    EXPECT_EQ(screen()->tableView()->frame().y(), 130);
+    EXPECT_EQ(label(screen()->name), "") << "the shop's name and balance are not shown without a card";
+    EXPECT_TRUE(shown(screen()->bottomView));
+    EXPECT_TRUE(screen()->rows().empty());
+    savePicture("withdraw-no-card.png");
+
+    // The prompt opens the binding form; a bound card shows when the screen is back.
+    ASSERT_TRUE(driver.tap(*screen()->bandingbankView.lock()));
+    driver.advance(base::Millis{500});
+    settle();
+    auto form = top<AddBankController>();
+    ASSERT_TRUE(form);
+    fillCard(*form, "6222020200112222");
+    fill(form->sms_verify, WithdrawShop::kCode);
+    ASSERT_TRUE(driver.tap("确认绑定"));
+    ASSERT_TRUE(waitForRequests("biz_withdrawal", "do_bindbank"));
+    EXPECT_EQ(takeAlert(), "绑定成功");
+    driver.advance(base::Millis{500});
+    settle();
+    EXPECT_EQ(tab().topViewController(), screen());
+    EXPECT_TRUE(keyShown());
+    EXPECT_FALSE(shown(screen()->bandingbankView));
+    EXPECT_EQ(stripY(), 146);
+    EXPECT_EQ(label(screen()->bank_info), "6222 **** **** 2222");
+}
+
+TEST_F(BalanceScreen, TheWithdrawKeyOpensTheFormWithWhatTheServerGrants) {
+    launchOnTab();
+    const json absent = json::value_t::discarded;
+    struct Case {
+        const char* name;
+        json smsOn;
+        const char* handed;
+    } cases[] = {{"text 1", "1", "1"}, {"text 0", "0", "0"}, {"absent", absent, "0"}, {"number 2", 2, "2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        json granted{{"ctl", "biz_withdrawal"},
+                     {"act", "submit_form"},
+                     {"is_auth", 1},
+                     {"status", 1},
+                     {"supplier_info", {{"name", "巷口小馆"}, {"money", "1234.50"}}},
+                     {"mobile", "13800000000"}};
+        if (!c.smsOn.is_discarded()) granted["sms_on"] = c.smsOn;
+        server.replyOnce("biz_withdrawal", "submit_form", granted);
+        tapWithdrawKey();
+        auto form = top<WthdrawalController>();
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->name(), "巷口小馆");
+        EXPECT_EQ(form->money(), "1234") << "the integer part of the balance";
+        EXPECT_EQ(form->sms_on(), c.handed);
+        EXPECT_EQ(form->mobile(), "13800000000");
+        tab().popViewControllerAnimated(false);
+        settle();
+    }
+}
+
+TEST_F(BalanceScreen, ARefusedOrForbiddenFormOpensNothingAndLeavesTheHeader) {
+    launchOnTab();
+    server.replyOnce("biz_withdrawal", "submit_form",
+                     {{"ctl", "biz_withdrawal"},
+                      {"act", "submit_form"},
+                      {"is_auth", 1},
+                      {"status", 0},
+                      {"info", "暂无可提现余额"}});
+    tapWithdrawKey();
+    EXPECT_EQ(takeAlert(), "暂无可提现余额");
+    EXPECT_EQ(tab().viewControllers().size(), 1u);
+    // The form's reply carries no header or page: the card and the list stay as they were.
+    EXPECT_TRUE(keyShown());
+    EXPECT_EQ(label(screen()->bank_info), "6222 **** **** 2222");
+    EXPECT_EQ(screen()->rows().size(), 10u);
+    EXPECT_EQ(screen()->list().total_page(), 3);
+
+    server.replyOnce("biz_withdrawal", "submit_form",
+                     {{"ctl", "biz_withdrawal"}, {"act", "submit_form"}, {"is_auth", 0}, {"status", 1}});
+    tapWithdrawKey();
+    EXPECT_TRUE(driver.isShown("没有操作验证权限"));
+    EXPECT_FALSE(driver.alert());
+    EXPECT_EQ(tab().viewControllers().size(), 1u);
+}
+
+TEST_F(BalanceScreen, ADoubleTapOnTheWithdrawKeyAsksOnce) {
+    launchOnTab();
+    server.replyOnceRaw(
+        "biz_withdrawal", "submit_form",
+        support::Response::slow(std::chrono::milliseconds(300), json{{"ctl", "biz_withdrawal"},
+                                                                     {"act", "submit_form"},
+                                                                     {"is_auth", 1},
+                                                                     {"status", 0},
+                                                                     {"info", "请稍后"}}));
+    ASSERT_TRUE(driver.tap(*screen()->withdrawal.lock()));
+    ASSERT_TRUE(driver.tap(*screen()->withdrawal.lock()));
+    settle();
+    EXPECT_EQ(server.requestsFor("biz_withdrawal", "submit_form").size(), 1u);
+    EXPECT_EQ(takeAlert(), "请稍后");
+}
+
+TEST_F(BalanceScreen, AWithdrawalReturnsToTheReloadedBalanceWithItsRowFirst) {
+    shop.setHistory({});
+    launchOnTab();
+    EXPECT_TRUE(shown(screen()->bottomView));
+    tapWithdrawKey();
+    auto form = top<WthdrawalController>();
+    ASSERT_TRUE(form);
+    fill(form->moneylb, "200.5");
+    fill(form->admine, WithdrawShop::kCode);
+    ASSERT_TRUE(driver.tap("确认提现"));
+    ASSERT_TRUE(waitForRequests("biz_withdrawal", "do_submit"));
+    driver.advance(base::Millis{500});
+    settle();
+    EXPECT_EQ(takeAlert(), "提现申请已提交");
+    EXPECT_EQ(tab().topViewController(), screen());
+    EXPECT_EQ(screen()->money.lock()->text(), "1034.00 元");
+    ASSERT_EQ(amounts(), std::vector<std::string>{"200.50"});
+    EXPECT_EQ(screen()->rows().front().status, "审核中");
+    EXPECT_FALSE(shown(screen()->bottomView)) << "the new row is not covered";
+    auto cell = screen()->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0));
+    ASSERT_TRUE(cell);
+    EXPECT_TRUE(driver.isVisible(*cell));
+}
+
+TEST_F(BalanceScreen, PullingUpAppendsTheNextPagesUntilTheLast) {
+    launchOnTab();
+    pullUp();
+    EXPECT_EQ(server.last("biz_withdrawal", "")->param("page"), "2");
+    EXPECT_EQ(screen()->rows().size(), 20u);
+    pullUp();
+    EXPECT_EQ(screen()->rows().size(), 25u);
+    const auto asked = server.requestsFor("biz_withdrawal", "").size();
+    pullUp();
+    EXPECT_EQ(server.requestsFor("biz_withdrawal", "").size(), asked) << "no page after the last";
+    EXPECT_TRUE(kit::RefreshFooter::of(*screen()->tableView())->isHidden());
+    EXPECT_EQ(screen()->rows().front().money, shop.history().front().money);
+    EXPECT_EQ(screen()->rows().back().money, shop.history().back().money);
+}
+
+TEST_F(BalanceScreen, OddServerDataShowsWhatItCanAndNeverFails) {
+    launchOnTab();
+    struct Case {
+        const char* name;
+        json reply;
+        bool cardShown;
+    } cases[] = {
+        {"no bank_info: counted as bound",
+         listReply({{"name", "店"}, {"money", "1.00"}, {"bank_name", "银行"}}), true},
+        {"numbers for texts",
+         listReply({{"name", 7}, {"money", 12.5}, {"bank_name", 1}, {"bank_info", 6222}}), true},
+        {"nulls", listReply({{"name", nullptr}, {"money", nullptr}, {"bank_info", nullptr}}), true},
+        {"arrays", listReply({{"name", json::array()}, {"money", json::object()}, {"bank_info", ""}}), false},
+        {"supplier_info not an object", listReply("x"), true},
+        {"rows that are not objects",
+         {{"ctl", "biz_withdrawal"},
+          {"is_auth", 1},
+          {"page", {{"page", 1}, {"page_total", 1}}},
+          {"item", json::array({1, "a", nullptr, {{"money", 5}}})}},
+         true},
+        {"item not an array", {{"ctl", "biz_withdrawal"}, {"is_auth", 1}, {"item", "rows"}}, true},
+        {"huge page numbers",
+         {{"ctl", "biz_withdrawal"}, {"is_auth", 1}, {"page", {{"page", 1e300}, {"page_total", -1e300}}}},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.replyOnce("biz_withdrawal", "", c.reply);
+        screen()->headerRereshing();
+        settle();
+        driver.advance(base::Millis{500});
+        EXPECT_EQ(keyShown(), c.cardShown);
+        EXPECT_FALSE(hudShowing(*screen()));
+    }
+    server.replyOnceRaw("biz_withdrawal", "", support::Response::notJson());
+    screen()->headerRereshing();
+    settle();
+    EXPECT_EQ(takeAlert(), "服务器访问失败");
+    EXPECT_FALSE(hudShowing(*screen()));
+}
+
+}  // namespace
