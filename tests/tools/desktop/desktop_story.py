@@ -19,12 +19,14 @@ import sys
 
 import steps_signin
 import steps_verify
+import steps_withdraw
 from story import Story, StoryFailed
 
 # The tabs' steps, in the order a clerk goes through them; a new tab adds its module here.
 STEPS = [
     steps_signin,
     steps_verify,
+    steps_withdraw,
 ]
 
 

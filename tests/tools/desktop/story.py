@@ -268,6 +268,15 @@ class Story:
         time.sleep(LOOK)
         return (320, bottom - ALERT_BUTTON_ABOVE_BOTTOM)
 
+    def demo_db_exec(self, sql, args=()):
+        """A change to the demo server's data file (the story's stand-in for time passing)."""
+        db = sqlite3.connect(self.demo_db, timeout=10)
+        try:
+            db.execute(sql, args)
+            db.commit()
+        finally:
+            db.close()
+
     def demo_db_rows(self, sql, args=()):
         """Rows of a query on the demo server's data file."""
         db = sqlite3.connect(self.demo_db)
