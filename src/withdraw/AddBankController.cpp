@@ -4,6 +4,7 @@
 
 #include "base/JsonRead.h"
 #include "base/Text.h"
+#include "core/MyTool.h"
 #include "core/NetHttpManager.h"
 #include "core/VelnorMessage.h"
 #include "ui/Button.h"
@@ -133,7 +134,7 @@ void AddBankController::requestDone(const nlohmann::json* reply, const HttpError
 
 void AddBankController::formDataReply(const nlohmann::json& reply) {
     auto phone = mobile.lock();
-    if (phone) phone->setText(base::json::text(reply, "mobile"));
+    if (phone) phone->setText(MyTool::shownText(base::json::text(reply, "mobile")));
     sms_on_ = base::json::text(reply, "sms_on");
     if (isCodeMode()) return;
     if (auto caption = phoneStrLabel.lock()) caption->setText("登录密码");

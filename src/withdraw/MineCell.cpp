@@ -1,5 +1,6 @@
 #include "withdraw/MineCell.h"
 
+#include "core/MyTool.h"
 #include "ui/ClassRegistry.h"
 #include "ui/Label.h"
 #include "ui/LayoutLoader.h"
@@ -22,7 +23,7 @@ std::shared_ptr<MineCell> MineCell::fromLayout() {
 }
 
 void MineCell::setCellContent(const Mine& mine) {
-    if (auto label = f_create_time.lock()) label->setText(mine.f_create_time);
-    if (auto label = money.lock()) label->setText(mine.money);
-    if (auto label = status.lock()) label->setText(mine.status);
+    if (auto label = f_create_time.lock()) label->setText(MyTool::shownText(mine.f_create_time));
+    if (auto label = money.lock()) label->setText(MyTool::shownText(mine.money));
+    if (auto label = status.lock()) label->setText(MyTool::shownText(mine.status));
 }

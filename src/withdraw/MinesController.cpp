@@ -164,7 +164,7 @@ void MinesController::submitFormReply(const nlohmann::json& reply) {
     const nlohmann::json none = nlohmann::json::object();
     if (!supplier) supplier = &none;
     auto form = std::make_shared<WthdrawalController>();
-    form->setName(base::json::text(*supplier, "name"));
+    form->setName(MyTool::shownText(base::json::text(*supplier, "name")));
     form->setMoney(base::format("%d", base::json::int32(*supplier, "money")));
     form->setSms_on(base::format("%d", base::json::int32(reply, "sms_on")));
     form->setMobile(base::json::text(reply, "mobile"));
@@ -175,8 +175,10 @@ void MinesController::showSupplier(const nlohmann::json& reply) {
     const nlohmann::json* supplier = base::json::object(reply, "supplier_info");
     const nlohmann::json none = nlohmann::json::object();
     if (!supplier) supplier = &none;
-    if (auto label = bank_name.lock()) label->setText(base::json::text(*supplier, "bank_name"));
-    if (auto label = bank_info.lock()) label->setText(base::json::text(*supplier, "bank_info"));
+    if (auto label = bank_name.lock())
+        label->setText(MyTool::shownText(base::json::text(*supplier, "bank_name")));
+    if (auto label = bank_info.lock())
+        label->setText(MyTool::shownText(base::json::text(*supplier, "bank_info")));
 
     // Only an empty card text says no card is bound; without one (or with a null) a card is.
     const nlohmann::json* card = base::json::member(*supplier, "bank_info");
@@ -190,9 +192,9 @@ void MinesController::showSupplier(const nlohmann::json& reply) {
         if (key) key->setHidden(true);
         if (strip) setFrameOrigin(*strip, 100, width);
     } else {
-        if (auto label = name.lock()) label->setText(base::json::text(*supplier, "name"));
+        if (auto label = name.lock()) label->setText(MyTool::shownText(base::json::text(*supplier, "name")));
         if (auto label = money.lock())
-            label->setAttributedText(moneyText(base::json::text(*supplier, "money")));
+            label->setAttributedText(moneyText(MyTool::shownText(base::json::text(*supplier, "money"))));
         if (prompt) prompt->setHidden(true);
         if (key) key->setHidden(false);
         if (strip) setFrameOrigin(*strip, 146, width);
