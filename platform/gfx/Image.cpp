@@ -170,9 +170,15 @@ std::shared_ptr<const Image> Image::solid(const Color& color, Size size, double 
     return context.image();
 }
 
-std::shared_ptr<const Image> Image::fromGrey(const std::uint8_t* pixels, int width, int height, int stride,
-                                             double scale) {
-    if (!pixels || width <= 0 || height <= 0 || width > kMaxPixels || height > kMaxPixels || stride < width) {
+namespace {
+
+// An opaque image of `width` × `height` pixels whose pixel x of a row comes from
+// `argb(row, x)`, `row` pointing at the row's first byte of `pixels`.
+template <class Argb>
+std::shared_ptr<const Image> fromRows(const std::uint8_t* pixels, int width, int height, int stride,
+                                      int bytesPerPixel, double scale, Argb argb) {
+    if (!pixels || width <= 0 || height <= 0 || width > kMaxPixels || height > kMaxPixels ||
+        stride < bytesPerPixel * width) {
         return nullptr;
     }
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
@@ -182,14 +188,29 @@ std::shared_ptr<const Image> Image::fromGrey(const std::uint8_t* pixels, int wid
         for (int y = 0; y < height; ++y) {
             auto* row = reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y) * outStride);
             const std::uint8_t* in = pixels + static_cast<std::ptrdiff_t>(y) * stride;
-            for (int x = 0; x < width; ++x) {
-                const std::uint32_t g = in[x];
-                row[x] = 0xff000000u | (g << 16) | (g << 8) | g;
-            }
+            for (int x = 0; x < width; ++x) row[x] = argb(in, x);
         }
         cairo_surface_mark_dirty(surface);
     }
     return adopt(surface, scale);
+}
+
+}  // namespace
+
+std::shared_ptr<const Image> Image::fromGrey(const std::uint8_t* pixels, int width, int height, int stride,
+                                             double scale) {
+    return fromRows(pixels, width, height, stride, 1, scale, [](const std::uint8_t* in, int x) {
+        const std::uint32_t g = in[x];
+        return 0xff000000u | (g << 16) | (g << 8) | g;
+    });
+}
+
+std::shared_ptr<const Image> Image::fromRgb(const std::uint8_t* pixels, int width, int height, int stride,
+                                            double scale) {
+    return fromRows(pixels, width, height, stride, 3, scale, [](const std::uint8_t* in, int x) {
+        const std::uint32_t r = in[3 * x], g = in[3 * x + 1], b = in[3 * x + 2];
+        return 0xff000000u | (r << 16) | (g << 8) | b;
+    });
 }
 
 Size Image::size() const {

@@ -37,6 +37,9 @@ public:
     // Greyscale 8-bit pixels (a camera frame), row-major, `stride` bytes per row.
     static std::shared_ptr<const Image> fromGrey(const std::uint8_t* pixels, int width, int height,
                                                  int stride, double scale = 1.0);
+    // Opaque 8-bit RGB pixels (a colour camera picture), row-major, `stride` bytes per row.
+    static std::shared_ptr<const Image> fromRgb(const std::uint8_t* pixels, int width, int height,
+                                                int stride, double scale = 1.0);
     // Forgets the images that named() has loaded.
     static void clearNamedCache();
 

@@ -1,5 +1,7 @@
 #include "kit/BarcodeReaderView.h"
 
+#include <cmath>
+
 #include "gfx/Canvas.h"
 #include "gfx/Image.h"
 #include "kit/CameraSettings.h"
@@ -43,12 +45,25 @@ void BarcodeReaderView::setScanCrop(NormalRect crop) {
     placeSource();
 }
 
+void BarcodeReaderView::setPictureWindow(const gfx::Rect& window) {
+    pictureWindow_ = window;
+    placeSource();
+}
+
 void BarcodeReaderView::placeSource() {
     auto source = scanner_.source();
     if (!source) return;
     const double scale = ui::Screen::mainScreen().scale();
-    source->setViewport(static_cast<int>(bounds().width() * scale), static_cast<int>(bounds().height() * scale),
-                        scanner_.scanCrop());
+    auto px = [scale](double points) { return static_cast<int>(std::lround(points * scale)); };
+    CameraSource::Viewport viewport;
+    viewport.width = px(bounds().width());
+    viewport.height = px(bounds().height());
+    viewport.crop = scanner_.scanCrop();
+    if (!pictureWindow_.isEmpty()) {
+        viewport.window = {px(pictureWindow_.x()), px(pictureWindow_.y()), px(pictureWindow_.width()),
+                           px(pictureWindow_.height())};
+    }
+    source->setViewport(viewport);
 }
 
 void BarcodeReaderView::stop() {
@@ -57,6 +72,7 @@ void BarcodeReaderView::stop() {
 }
 
 std::shared_ptr<const gfx::Image> BarcodeReaderView::uprightImage(const GreyFrame& frame) {
+    if (frame.preview) return frame.preview;
     const GreyFrame upright = toScreenOrientation(frame);
     if (!upright.isValid()) return nullptr;
     return gfx::Image::fromGrey(upright.pixels.data(), upright.width, upright.height, upright.width);

@@ -38,8 +38,9 @@ public:
 };
 
 // The camera picture with a barcode reader behind it. The view shows the latest picture of
-// its camera source, turned the right way up and scaled to fill its bounds (the overflow is
-// cut off), on black; it stays black without a camera. Decoding is the BarcodeScanner's, on
+// its camera source, turned the right way up (in colour when the source gives one) and
+// scaled to fill its bounds, centred (the overflow is cut off), on black; it stays black
+// without a camera. Decoding is the BarcodeScanner's, on
 // a thread of its own; the delegate hears of reads on the main thread, and of nothing after
 // stop() or once the view is gone.
 class BarcodeReaderView : public ui::View {
@@ -69,6 +70,9 @@ public:
     // default.
     void setScanCrop(NormalRect crop);
     NormalRect scanCrop() const { return scanner_.scanCrop(); }
+    // Where a camera that shows a picture instead of a scene holds it up (the scan screen's
+    // window, in the view's coordinates); the middle of the scan crop while none is set.
+    void setPictureWindow(const gfx::Rect& window);
 
     // Starts capture and decoding; does nothing while running.
     void start();
@@ -95,6 +99,7 @@ private:
     BarcodeScanner scanner_;
     std::weak_ptr<ui::Object> delegate_;
     std::string cameraError_;
+    gfx::Rect pictureWindow_;
     std::shared_ptr<const gfx::Image> image_;
     std::shared_ptr<const GreyFrame> imageFrame_;  // the picture image_ shows
 };

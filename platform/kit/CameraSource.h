@@ -46,10 +46,17 @@ public:
     int torchMode() const { return torch_.load(); }
     virtual bool hasTorch() const { return false; }
 
-    // The view that shows this source: its size in pixels (screen orientation) and its scan
-    // crop. A live camera ignores it; a source that shows a picture instead of a scene
-    // places the picture inside the crop, as a person holds a code into the scan window.
-    virtual void setViewport(int /*width*/, int /*height*/, const NormalRect& /*crop*/) {}
+    // The view that shows this source: its size in pixels (screen orientation), its scan
+    // crop and the window into which a code is held (upright pixels of the view; empty: the
+    // middle of the crop). A live camera ignores it; a source that shows a picture instead
+    // of a scene holds the picture into that window, as a person holds up a code.
+    struct Viewport {
+        int width = 0;
+        int height = 0;
+        NormalRect crop;
+        PixelRect window;
+    };
+    virtual void setViewport(const Viewport& /*viewport*/) {}
 
     // The video devices ("videoN") in `folder`, by number.
     static std::vector<std::string> videoDevices(const std::string& folder = "/dev");

@@ -2,7 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+namespace gfx {
+class Image;
+}
 
 namespace kit {
 
@@ -12,6 +17,9 @@ struct GreyFrame {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> pixels;
+    // The same picture in colour, the right way up, for a source that has one; the view
+    // shows it in place of the grey pixels.
+    std::shared_ptr<const gfx::Image> preview = nullptr;
 
     static GreyFrame filled(int width, int height, std::uint8_t value) {
         GreyFrame frame;

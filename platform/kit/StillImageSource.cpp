@@ -6,6 +6,7 @@
 
 #include "base/Log.h"
 #include "base/Text.h"
+#include "gfx/Image.h"
 #include "kit/ScanGeometry.h"
 
 namespace kit {
@@ -14,8 +15,19 @@ StillImageSource::StillImageSource(std::string path, std::chrono::milliseconds i
     : path_(std::move(path)),
       interval_(interval < std::chrono::milliseconds(1) ? std::chrono::milliseconds(1) : interval) {}
 
-std::optional<GreyFrame> StillImageSource::loadGrey(const std::string& path, std::string* error) {
-    auto fail = [&](const std::string& why) -> std::optional<GreyFrame> {
+namespace {
+
+constexpr std::uint8_t kSurround = 40;
+
+// Over white paper: what a pixel of `alpha` coverage shows.
+std::uint8_t onPaper(unsigned value, unsigned alpha) {
+    return static_cast<std::uint8_t>((value * alpha + 255u * (255u - alpha) + 127u) / 255u);
+}
+
+}  // namespace
+
+std::optional<StillImageSource::Picture> StillImageSource::load(const std::string& path, std::string* error) {
+    auto fail = [&](const std::string& why) -> std::optional<Picture> {
         if (error) *error = "cannot read image " + path + ": " + why;
         return std::nullopt;
     };
@@ -23,23 +35,44 @@ std::optional<GreyFrame> StillImageSource::loadGrey(const std::string& path, std
     if (!stbi_info(path.c_str(), &width, &height, &channels)) return fail(stbi_failure_reason());
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
         return fail(base::format("size %dx%d is not supported", width, height));
-
-    // Grey and alpha, so a transparent background comes out as white paper, not black.
-    stbi_uc* data = stbi_load(path.c_str(), &width, &height, &channels, 2);
+    stbi_uc* data = stbi_load(path.c_str(), &width, &height, &channels, 4);
     if (!data) return fail(stbi_failure_reason());
-    GreyFrame frame = GreyFrame::filled(width, height, 255);
-    for (std::size_t i = 0; i < frame.pixels.size(); ++i) {
-        const unsigned grey = data[2 * i], alpha = data[2 * i + 1];
-        frame.pixels[i] = static_cast<std::uint8_t>((grey * alpha + 255u * (255u - alpha) + 127u) / 255u);
+    Picture picture;
+    picture.width = width;
+    picture.height = height;
+    const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    picture.rgb.resize(3 * n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned alpha = data[4 * i + 3];
+        for (std::size_t c = 0; c < 3; ++c) picture.rgb[3 * i + c] = onPaper(data[4 * i + c], alpha);
     }
     stbi_image_free(data);
+    return picture;
+}
+
+std::optional<GreyFrame> StillImageSource::loadGrey(const std::string& path, std::string* error) {
+    auto picture = load(path, error);
+    if (!picture) return std::nullopt;
+    GreyFrame frame = frameOf(*picture);
+    return toScreenOrientation(frame);
+}
+
+GreyFrame StillImageSource::frameOf(const Picture& upright) {
+    GreyFrame grey = GreyFrame::filled(upright.width, upright.height, 0);
+    if (!upright.isValid()) return {};
+    for (std::size_t i = 0; i < grey.pixels.size(); ++i) {
+        const unsigned r = upright.rgb[3 * i], g = upright.rgb[3 * i + 1], b = upright.rgb[3 * i + 2];
+        grey.pixels[i] = static_cast<std::uint8_t>((77 * r + 150 * g + 29 * b + 128) >> 8);
+    }
+    GreyFrame frame = fromScreenOrientation(grey);
+    frame.preview = gfx::Image::fromRgb(upright.rgb.data(), upright.width, upright.height, 3 * upright.width);
     return frame;
 }
 
 std::optional<std::string> StillImageSource::open() {
     clearInterrupt();
     std::string error;
-    auto upright = loadGrey(path_, &error);
+    auto upright = load(path_, &error);
     if (!upright) {
         base::logWarning("camera: " + error);
         return error;
@@ -51,44 +84,58 @@ std::optional<std::string> StillImageSource::open() {
     return std::nullopt;
 }
 
-void StillImageSource::setViewport(int width, int height, const NormalRect& crop) {
+void StillImageSource::setViewport(const Viewport& viewport) {
     std::lock_guard lock(mutex_);
-    if (width <= 0 || height <= 0) {
+    if (viewport.width <= 0 || viewport.height <= 0) {
         viewport_.reset();
     } else {
-        viewport_ = std::make_tuple(width, height, crop);
+        viewport_ = viewport;
     }
     if (upright_) compose();
 }
 
 void StillImageSource::compose() {
-    const GreyFrame shown =
-        viewport_ ? placeInCrop(*upright_, std::get<0>(*viewport_), std::get<1>(*viewport_), std::get<2>(*viewport_))
-                  : *upright_;
-    frame_ = std::make_shared<const GreyFrame>(fromScreenOrientation(shown));
+    frame_ =
+        std::make_shared<const GreyFrame>(frameOf(viewport_ ? holdUp(*upright_, *viewport_) : *upright_));
 }
 
-GreyFrame StillImageSource::placeInCrop(const GreyFrame& picture, int width, int height, const NormalRect& crop) {
-    constexpr std::uint8_t kSurround = 40;
-    GreyFrame out = GreyFrame::filled(width, height, kSurround);
+StillImageSource::Picture StillImageSource::holdUp(const Picture& picture, const Viewport& viewport) {
+    Picture out;
+    if (viewport.width <= 0 || viewport.height <= 0 || viewport.width > kMaxSide ||
+        viewport.height > kMaxSide) {
+        return out;
+    }
+    out.width = viewport.width;
+    out.height = viewport.height;
+    out.rgb.assign(3 * static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height), kSurround);
     if (!picture.isValid()) return out;
-    // The crop in frame coordinates, turned to the screen: frame x runs along the screen's
-    // height, frame y across its width from the right.
-    const PixelRect inFrame = scanCropToPixels(crop, height, width);
-    const double top = inFrame.x, bottom = inFrame.x + inFrame.width;
-    const double left = width - (inFrame.y + inFrame.height), right = width - inFrame.y;
-    const double boxW = right - left, boxH = bottom - top;
-    if (inFrame.isEmpty() || boxW <= 0 || boxH <= 0) return out;
-    // A little margin inside the crop keeps the code's quiet zone in the scanned area.
+    // The window, else the middle of the crop turned to the screen: frame x runs along the
+    // screen's height, frame y across its width from the right.
+    double left = viewport.window.x, top = viewport.window.y;
+    double boxW = viewport.window.width, boxH = viewport.window.height;
+    if (viewport.window.isEmpty()) {
+        const PixelRect inFrame = scanCropToPixels(viewport.crop, out.height, out.width);
+        top = inFrame.x;
+        left = out.width - (inFrame.y + inFrame.height);
+        boxW = inFrame.height;
+        boxH = inFrame.width;
+    }
+    if (boxW <= 0 || boxH <= 0) return out;
+    // A little margin inside the window keeps the code's quiet zone in the scanned area.
     const double fit = 0.9 * std::min(boxW / picture.width, boxH / picture.height);
     const double w = picture.width * fit, h = picture.height * fit;
     const double x0 = left + (boxW - w) / 2, y0 = top + (boxH - h) / 2;
-    for (int y = std::max(0, static_cast<int>(y0)); y < std::min(height, static_cast<int>(y0 + h)); ++y) {
+    for (int y = std::max(0, static_cast<int>(y0)); y < std::min(out.height, static_cast<int>(y0 + h)); ++y) {
         const int sy = std::clamp(static_cast<int>((y - y0) / fit), 0, picture.height - 1);
-        for (int x = std::max(0, static_cast<int>(x0)); x < std::min(width, static_cast<int>(x0 + w)); ++x) {
+        for (int x = std::max(0, static_cast<int>(x0)); x < std::min(out.width, static_cast<int>(x0 + w));
+             ++x) {
             const int sx = std::clamp(static_cast<int>((x - x0) / fit), 0, picture.width - 1);
-            out.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
-                picture.at(sx, sy);
+            const std::size_t from =
+                3 * (static_cast<std::size_t>(sy) * picture.width + static_cast<std::size_t>(sx));
+            const std::size_t to =
+                3 * (static_cast<std::size_t>(y) * out.width + static_cast<std::size_t>(x));
+            std::copy_n(picture.rgb.begin() + static_cast<std::ptrdiff_t>(from), 3,
+                        out.rgb.begin() + static_cast<std::ptrdiff_t>(to));
         }
     }
     return out;

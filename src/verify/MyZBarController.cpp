@@ -82,9 +82,13 @@ void MyZBarController::initScan() {
     torch->titleLabel()->setFont(gfx::Font::systemFont(12));
     torch->setTitle("开启", ui::ControlState::Normal);
     torch->setTitle("关闭", ui::ControlState::Selected);
+    torch->setTitleColor(gfx::Color::white(1, 0.35), ui::ControlState::Disabled);
     torch->addTarget(this, &MyZBarController::openAction, ui::ControlEvent::TouchUpInside);
     torch->setFrame({250, 10, 30, 40});
+    // Without a camera there is no light to switch.
+    torch->setEnabled(_readerView->isCameraAvailable());
     _top->addSubview(torch);
+    _torch = torch;
 
     auto hint = std::make_shared<ui::Label>(gfx::Rect{10, 20, 250, 40});
     hint->setText(kHint);
@@ -95,6 +99,8 @@ void MyZBarController::initScan() {
     _bottom->bringSubviewToFront(hint.get());
 
     _readerView->setScanCrop(getScanCrop({0, kWindowTop, wb, kWindowSide}, _readerView->bounds()));
+    // A saved picture shown as the camera is held up into the window.
+    _readerView->setPictureWindow(_imagefr->frame());
 }
 
 kit::NormalRect MyZBarController::getScanCrop(const gfx::Rect& rect, const gfx::Rect& readerViewBounds) {
@@ -107,7 +113,8 @@ kit::NormalRect MyZBarController::getScanCrop(const gfx::Rect& rect, const gfx::
 
 void MyZBarController::animation1() {
     ++_num;
-    if (_readLine) _readLine->setFrame({2, kLineStep * _num, kWindowSide, 0.3});
+    // The line keeps inside the window's border, 2 points from either side.
+    if (_readLine) _readLine->setFrame({2, kLineStep * _num, kWindowSide - 4, 0.3});
     if (kLineStep * _num >= kWindowSide) _num = 0;
 }
 
@@ -172,6 +179,7 @@ void MyZBarController::readerViewDidReadSymbols(kit::BarcodeReaderView* reader,
 
 void MyZBarController::readerViewDidFailToStart(kit::BarcodeReaderView* /*reader*/, const std::string& error) {
     base::logWarning("scan: camera not started: " + error);
+    if (_torch) _torch->setEnabled(false);
     if (!_bottom) return;
     if (!_noCameraLabel) {
         _noCameraLabel = std::make_shared<ui::Label>(gfx::Rect{10, 60, 200, 20});

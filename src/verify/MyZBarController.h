@@ -40,9 +40,10 @@ public:
     // set them; the reader takes them as extents, so the band (0, 50, Wb, 220) decodes the
     // picture from 50 / Hr to 320 / Hr along its x axis and across its whole y axis.
     static kit::NormalRect getScanCrop(const gfx::Rect& rect, const gfx::Rect& readerViewBounds);
-    // One step of the scan line: 2 points down, back to the top after 110 steps.
+    // One step of the scan line: 2 points down, back to the top after 110 steps; 216 wide, so
+    // that it stays inside the window's border.
     void animation1();
-    // The torch button.
+    // The torch button; disabled while there is no camera.
     void openAction(ui::Button* sender);
 
     void viewDidAppear(bool animated) override;
@@ -84,4 +85,5 @@ private:
     std::shared_ptr<ui::View> _readLine;
     std::shared_ptr<ui::View> _top, _left, _right, _bottom;
     std::shared_ptr<ui::Label> _noCameraLabel;
+    std::shared_ptr<ui::Button> _torch;
 };

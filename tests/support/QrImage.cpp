@@ -4,6 +4,7 @@
 #include <stb_image_write.h>
 
 #include <memory>
+#include <vector>
 
 namespace support {
 
@@ -56,6 +57,24 @@ kit::GreyFrame qrFrame(std::string_view text, int moduleSize, int x, int y, int 
 bool writePng(const kit::GreyFrame& frame, const std::string& path) {
     if (!frame.isValid()) return false;
     return stbi_write_png(path.c_str(), frame.width, frame.height, 1, frame.pixels.data(), frame.width) != 0;
+}
+
+bool writeCardPng(const kit::GreyFrame& frame, int bandRows, std::uint8_t red, std::uint8_t green,
+                  std::uint8_t blue, const std::string& path) {
+    if (!frame.isValid()) return false;
+    std::vector<std::uint8_t> rgb;
+    rgb.reserve(3 * frame.pixels.size());
+    for (int y = 0; y < frame.height; ++y) {
+        for (int x = 0; x < frame.width; ++x) {
+            const std::uint8_t g = frame.at(x, y);
+            if (y < bandRows) {
+                rgb.insert(rgb.end(), {red, green, blue});
+            } else {
+                rgb.insert(rgb.end(), {g, g, g});
+            }
+        }
+    }
+    return stbi_write_png(path.c_str(), frame.width, frame.height, 3, rgb.data(), 3 * frame.width) != 0;
 }
 
 }  // namespace support

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -24,5 +25,9 @@ kit::GreyFrame qrFrame(std::string_view text, int moduleSize, int x, int y, int 
 
 // Writes the frame as an 8-bit greyscale PNG; false on failure.
 bool writePng(const kit::GreyFrame& frame, const std::string& path);
+// Writes the frame as a colour PNG whose top `bandRows` rows are a band of one colour (a
+// card with a coloured heading); false on failure.
+bool writeCardPng(const kit::GreyFrame& frame, int bandRows, std::uint8_t red, std::uint8_t green,
+                  std::uint8_t blue, const std::string& path);
 
 }  // namespace support

@@ -9,6 +9,7 @@
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
+#include "ui/KeyboardView.h"
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
 #include "ui/TextField.h"
@@ -222,6 +223,16 @@ bool ScreenDriver::type(const std::string& text) {
         i += n;
     }
     return true;
+}
+
+bool ScreenDriver::tapKey(const std::string& cap) {
+    auto panel = find<ui::KeyboardView>();
+    auto key = panel ? panel->keyWithCap(cap) : std::nullopt;
+    if (!key) {
+        base::logWarning("ScreenDriver: the keyboard shows no key \"" + cap + "\"");
+        return false;
+    }
+    return tapAt(panel->convertPointToView(key->frame.center(), nullptr));
 }
 
 bool ScreenDriver::deleteBackward(int times) {

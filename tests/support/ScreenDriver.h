@@ -111,6 +111,9 @@ public:
 
     // --- Keyboard: typing goes to the first responder, one character at a time.
     bool type(const std::string& text);
+    // A tap on the key of the software keyboard's panel that shows `cap` ("q", "shift",
+    // "delete", "123", "空格", "换行"); false when the panel does not show it.
+    bool tapKey(const std::string& cap);
     bool deleteBackward(int times = 1);
     ui::View* firstResponder() const;
 

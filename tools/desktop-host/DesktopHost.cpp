@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -89,6 +90,8 @@ std::optional<ui::ApplicationHost::Refusal> DesktopHost::prepare(const std::vect
     if (!parsed.options) return Refusal{2, parsed.error};
     options_ = *parsed.options;
     if (options_.help) return Refusal{0, DesktopOptions::usage()};
+    // The debug detail (each request's keys and link, SQL, drawing) only when asked for.
+    base::setMinimumLogLevel(options_.verbose ? base::LogLevel::Debug : base::LogLevel::Info);
 
     kit::CameraSettings camera = kit::CameraSettings::current();
     if (!options_.cameraImage.empty()) {
@@ -123,6 +126,14 @@ std::optional<ui::ApplicationHost::Refusal> DesktopHost::openWindow() {
     // The picture is drawn by Cairo already; copying it to the window needs no OpenGL (which
     // would load the GL driver and take longer to start). SDL_RENDER_DRIVER overrides this.
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // With the software renderer the window's surface is written directly: without this,
+    // SDL under X11 opens an OpenGL context first to see whether it could accelerate it
+    // (the GL driver, its compiler and its threads, for nothing), and copies every frame
+    // through it.
+    const char* driver = std::getenv("SDL_RENDER_DRIVER");
+    if (!driver || !*driver || std::strcmp(driver, "software") == 0) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     // A window smaller than the phone's pixels shows the picture smoothly scaled.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -135,8 +146,11 @@ std::optional<ui::ApplicationHost::Refusal> DesktopHost::openWindow() {
     textureWidth_ = static_cast<int>(std::lround(points.width * scale));
     textureHeight_ = static_cast<int>(std::lround(points.height * scale));
 
-    // The phone's pixels one to one, shrunk only when the desktop is smaller.
-    int width = textureWidth_, height = textureHeight_;
+    // The phone's pixels one to one (a phone that scales the screen up shows it at its own
+    // size), shrunk only when the desktop is smaller.
+    const gfx::Size display = options_.profile.displaySize;
+    int width = static_cast<int>(std::lround(display.width * scale));
+    int height = static_cast<int>(std::lround(display.height * scale));
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 200 && height > usable.h - 40) {
         const double f = static_cast<double>(usable.h - 40) / height;

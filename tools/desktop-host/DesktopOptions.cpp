@@ -3,10 +3,11 @@
 namespace desktop {
 
 const std::vector<DeviceProfile>& DesktopOptions::profiles() {
+    // Every screen of the application is laid out for 320 x 568 points: a shorter phone
+    // would hide keys under the keyboard and cut off what they show.
     static const std::vector<DeviceProfile> known = {
-        {"iphone5", "iPhone 5", {320, 568}, "7.0"},
-        {"iphone4", "iPhone 4", {320, 480}, "6.1"},
-        {"iphone6", "iPhone 6", {375, 667}, "8.0"},
+        {"iphone5", "iPhone 5", {320, 568}, {320, 568}, "7.0"},
+        {"iphone6", "iPhone 6", {320, 568}, {375, 667}, "8.0"},
     };
     return known;
 }
@@ -25,22 +26,26 @@ std::string DesktopOptions::usage() {
         profileNames += p.name;
     }
     std::string text = "usage: merchant [--data-dir DIR] [--profile " + profileNames +
-                       "] [--camera-image FILE] [--camera-device DEV] [--headless] [--help]\n"
+                       "] [--camera-image FILE] [--camera-device DEV] [--headless] [--verbose] [--help]\n"
                        "\n"
                        "  --data-dir DIR        keep the application's Documents and Caches in DIR\n"
                        "                        (default $XDG_DATA_HOME/merchant)\n"
                        "  --profile NAME        the phone to show:\n";
+    auto size = [](gfx::Size s) {
+        return std::to_string(static_cast<int>(s.width)) + "x" + std::to_string(static_cast<int>(s.height));
+    };
     for (const auto& p : profiles()) {
-        text += "                          " + p.name + "  " + p.model + ", " +
-                std::to_string(static_cast<int>(p.screenSize.width)) + "x" +
-                std::to_string(static_cast<int>(p.screenSize.height)) + " points, iOS " + p.systemVersion +
-                (&p == &profiles().front() ? " (default)" : "") + "\n";
+        const bool scaled = !(p.displaySize == p.screenSize);
+        text += "                          " + p.name + "  " + p.model + ", " + size(p.screenSize) +
+                " points" + (scaled ? " scaled to fill its " + size(p.displaySize) : std::string()) +
+                ", iOS " + p.systemVersion + (&p == &profiles().front() ? " (default)" : "") + "\n";
     }
     text +=
         "  --camera-image FILE   the scan screen's camera shows this picture (PNG or JPEG)\n"
         "                        when no video device is present\n"
         "  --camera-device DEV   the video device to scan with (default: the first /dev/video*)\n"
         "  --headless            run without a window (no display needed)\n"
+        "  --verbose             also log the debug detail (each request's keys, SQL, drawing)\n"
         "  --help                this text\n"
         "\n"
         "In the window the mouse is the finger (press, drag, release) and the keyboard types\n"
@@ -77,15 +82,15 @@ ParsedOptions DesktopOptions::parse(const std::vector<std::string>& arguments) {
         } else if (flag == "--headless") {
             if (!noValue()) return {std::nullopt, "merchant: --headless takes no value"};
             options.headless = true;
+        } else if (flag == "--verbose") {
+            if (!noValue()) return {std::nullopt, "merchant: --verbose takes no value"};
+            options.verbose = true;
         } else if (flag == "--profile") {
             std::string name;
-            if (!value(name))
-                return {std::nullopt, "merchant: --profile needs a phone: iphone5, iphone4 or iphone6"};
+            if (!value(name)) return {std::nullopt, "merchant: --profile needs a phone: iphone5 or iphone6"};
             const DeviceProfile* p = findProfile(name);
-            if (!p) {
-                return {std::nullopt,
-                        "merchant: unknown profile \"" + name + "\"; use iphone5, iphone4 or iphone6"};
-            }
+            if (!p)
+                return {std::nullopt, "merchant: unknown profile \"" + name + "\"; use iphone5 or iphone6"};
             options.profile = *p;
         } else if (flag == "--camera-image") {
             if (!value(options.cameraImage))

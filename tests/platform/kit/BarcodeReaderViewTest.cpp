@@ -120,25 +120,30 @@ TEST_F(BarcodeReaderViewTest, ReadsOnlyInsideTheScanCrop) {
     EXPECT_EQ(recorder->reads[0][0].data, "youhui1111");
 }
 
-TEST_F(BarcodeReaderViewTest, AStillPictureIsHeldIntoTheScanCrop) {
-    // A saved picture of a code, centred on its own square: shown as the camera, it lands in
-    // the crop of the scan screen and is read there.
+TEST_F(BarcodeReaderViewTest, AStillPictureIsHeldIntoTheWindowAndShownInColour) {
+    // A saved picture of a code on white, with a red band along its top: shown as the camera,
+    // it is held up into the scan window, read there, and shown in its own colours.
+    const GreyFrame code = support::qrFrame("tuan111122223333", 8, 60, 60, 400, 400);
     const fs::path png = fs::temp_directory_path() / ("still-code-" + std::to_string(::getpid()) + ".png");
-    ASSERT_TRUE(support::writePng(support::qrFrame("tuan111122223333", 8, 60, 60, 400, 400), png.string()));
+    ASSERT_TRUE(support::writeCardPng(code, 30, 220, 30, 30, png.string()));
     reader->setSource(std::make_shared<kit::StillImageSource>(png.string(), 20ms));
     reader->setScanCrop({50.0 / 568, 0, 270.0 / 568, 1});
+    reader->setPictureWindow({50, 50, 220, 220});
     reader->start();
-    ASSERT_TRUE(loop.runUntil([&] { return !recorder->reads.empty(); }));
+    ASSERT_TRUE(loop.runUntil([&] { return !recorder->reads.empty() && reader->currentImage(); }));
     EXPECT_EQ(recorder->reads[0][0].data, "tuan111122223333");
     fs::remove(png);
 
-    // On the screen the picture sits inside the crop's rows (50 to 320 of 568) on a dark surround.
-    const GreyFrame square = support::qrFrame("x", 8, 60, 60, 400, 400);
-    const GreyFrame placed = kit::StillImageSource::placeInCrop(square, 640, 1136, {50.0 / 568, 0, 270.0 / 568, 1});
-    EXPECT_EQ(placed.width, 640);
-    EXPECT_EQ(placed.at(320, 90), 40) << "above the crop";
-    EXPECT_EQ(placed.at(320, 700), 40) << "below the crop";
-    EXPECT_EQ(placed.at(100, 380), 255) << "the picture's white margin inside the crop";
+    // The picture fills the view: 90 % of the window, centred on it, on a dark surround.
+    const auto shown = render(*reader);
+    ASSERT_TRUE(shown);
+    const gfx::Color surround = shown->pixel(160, 400), margin = shown->pixel(160, 255),
+                     band = shown->pixel(160, 65), beside = shown->pixel(30, 160);
+    EXPECT_TRUE(isDark(surround)) << "below the window";
+    EXPECT_TRUE(isDark(beside)) << "beside the window: the picture does not hang over";
+    EXPECT_TRUE(isLight(margin)) << "the picture's white margin at the window's foot";
+    EXPECT_GT(band.red, 0.8);
+    EXPECT_LT(band.green, 0.2) << "in colour";
 }
 
 TEST_F(BarcodeReaderViewTest, ShowsTheLatestPictureUprightFillingItsBounds) {

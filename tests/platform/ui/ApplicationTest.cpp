@@ -84,14 +84,15 @@ TEST_F(ApplicationTest, AnInstalledHostPreparesBeforeTheLaunchAndRunsInPlaceOfTh
     ui::ClassRegistry::shared().registerClass<TestDelegate>("TestDelegate");
     const auto oldRoot = base::Folders::dataRoot();
     std::string data = (std::filesystem::temp_directory_path() / "ui-app-data").string();
-    std::string a0 = "merchant", a1 = "--profile", a2 = "iphone4", a3 = "--data-dir";
+    std::string a0 = "merchant", a1 = "--profile", a2 = "iphone6", a3 = "--data-dir";
     char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), data.data()};
 
     ui::Application::shared().reset();
     calls.clear();
     ui::setApplicationHost(std::make_unique<RecordingHost>());
     EXPECT_EQ(ui::ApplicationMain(5, argv, "TestDelegate"), 7);
-    EXPECT_EQ(calls, (std::vector<std::string>{"prepare --profile iphone4", "launch", "active", "run with a window"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"prepare --profile iphone6", "launch", "active",
+                                               "run with a window"}));
     EXPECT_EQ(base::Folders::dataRoot(), std::filesystem::path(data));
 
     // A refusal ends the process with its status before anything is launched.
@@ -101,7 +102,7 @@ TEST_F(ApplicationTest, AnInstalledHostPreparesBeforeTheLaunchAndRunsInPlaceOfTh
     testing::internal::CaptureStderr();
     EXPECT_EQ(ui::ApplicationMain(3, argv, "TestDelegate"), 3);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "no display\n");
-    EXPECT_EQ(calls, std::vector<std::string>{"prepare --profile iphone4"});
+    EXPECT_EQ(calls, std::vector<std::string>{"prepare --profile iphone6"});
     EXPECT_FALSE(ui::Application::shared().delegate());
 
     ui::setApplicationHost(nullptr);

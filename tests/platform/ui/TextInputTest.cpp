@@ -4,6 +4,7 @@
 
 #include "base/NotificationCenter.h"
 #include "ui/Keyboard.h"
+#include "ui/KeyboardView.h"
 #include "ui/TextField.h"
 #include "ui/TextFieldDelegate.h"
 
@@ -96,6 +97,46 @@ TEST_F(TextInputTest, KeyboardAreaFollowsTheFirstResponder) {
 
     other->removeFromSuperview();
     EXPECT_EQ(window->firstResponder(), nullptr) << "a responder that leaves the window resigns";
+}
+
+TEST_F(TextInputTest, TheKeyPanelTypesWhatItsKeysShow) {
+    struct Returned : ui::Object, ui::TextFieldShouldReturn {
+        int returns = 0;
+        bool textFieldShouldReturn(ui::TextField*) override {
+            ++returns;
+            return false;
+        }
+    };
+    auto delegate = std::make_shared<Returned>();
+    field->setDelegate(delegate);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    struct Step {
+        const char* cap;
+        const char* text;  // the field's text after the tap
+    } steps[] = {
+        {"d", "d"},       {"e", "de"},          {"shift", "de"},   {"M", "deM"},
+        {"o", "deMo"},    {"空格", "deMo "},    {"123", "deMo "},  {"1", "deMo 1"},
+        {"@", "deMo 1@"}, {"delete", "deMo 1"}, {"ABC", "deMo 1"}, {"q", "deMo 1q"},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.cap);
+        ASSERT_TRUE(driver.tapKey(s.cap));
+        EXPECT_EQ(field->text(), s.text);
+    }
+    EXPECT_FALSE(driver.tapKey("M")) << "shift lasts for one letter: the caps are small again";
+    EXPECT_FALSE(driver.tapKey("1")) << "back on the letters";
+    ASSERT_TRUE(driver.tapKey("换行"));
+    EXPECT_EQ(delegate->returns, 1) << "the return key asks the field's delegate";
+    EXPECT_EQ(field->text(), "deMo 1q");
+
+    // A finger that slides off the key it came down on types the key it lifts over.
+    auto panel = driver.find<ui::KeyboardView>();
+    ASSERT_TRUE(panel);
+    const auto from = panel->keyWithCap("a")->frame.center(), to = panel->keyWithCap("s")->frame.center();
+    driver.touchDown(panel->convertPointToView(from, nullptr));
+    driver.touchMove(panel->convertPointToView(to, nullptr));
+    driver.touchUp(panel->convertPointToView(to, nullptr));
+    EXPECT_EQ(field->text(), "deMo 1qs");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "kit/CameraSettings.h"
 #include "kit/FeedCameraSource.h"
 #include "kit/NoCameraSource.h"
+#include "kit/StillImageSource.h"
 #include "shell/MainController.h"
 #include "support/QrImage.h"
 #include "ui/BarButtonItem.h"
@@ -234,12 +235,13 @@ TEST_F(ScanScreen, TheWindowMasksLineTorchAndHintOnA320WideScreen) {
     EXPECT_DOUBLE_EQ(crop.width, 270.0 / 568);
     EXPECT_DOUBLE_EQ(crop.height, 1);
 
-    // The line: 216 wide at the top, then 2 points a tick 220 wide, back at the top after 110.
+    // The line: 216 wide at the top, then 2 points a tick, inside the window's 2-point
+    // border on both sides, back at the top after 110.
     auto line = scan->readLine();
     EXPECT_EQ(line->superview(), scan->imagefr().get());
     EXPECT_EQ(line->frame(), (gfx::Rect{2, 0, 216, 0.3}));
     driver.advance(30ms);
-    EXPECT_EQ(line->frame(), (gfx::Rect{2, 2, 220, 0.3}));
+    EXPECT_EQ(line->frame(), (gfx::Rect{2, 2, 216, 0.3}));
     driver.advance(108 * 30ms);
     EXPECT_EQ(line->frame().y(), 218);
     driver.advance(30ms);  // tick 110, 3.3 seconds
@@ -313,8 +315,13 @@ TEST_F(ScanScreen, WithoutACameraTheScreenIsDarkAndSaysSo) {
     const gfx::Color inside = shot->pixel(static_cast<int>(160 * scale), static_cast<int>((64 + 160) * scale));
     EXPECT_LT(inside.red + inside.green + inside.blue, 0.3) << "the window shows no picture";
 
-    ASSERT_TRUE(driver.tap("开启"));  // the torch is only recorded
-    EXPECT_TRUE(driver.isShown("关闭"));
+    // No camera, no light to switch: the torch key is off.
+    auto torch = std::dynamic_pointer_cast<ui::Button>(driver.find("开启"));
+    ASSERT_TRUE(torch);
+    EXPECT_FALSE(torch->isEnabled());
+    driver.tap(*torch);
+    EXPECT_FALSE(driver.isShown("关闭"));
+    EXPECT_EQ(scan->readerView()->torchMode(), 0);
     ASSERT_TRUE(tapBack());
     driver.advance(400ms);
     EXPECT_EQ(verifyTab()->viewControllers().size(), 1u);
@@ -336,8 +343,7 @@ TEST_F(ScanScreen, TheCameraPictureShowsThroughTheWindow) {
     ASSERT_TRUE(driver.runUntil([&] { return reader->currentImage() != nullptr; }));
     const auto shot = driver.render();
     ASSERT_TRUE(shot);
-    const auto file = std::filesystem::path(SCAN_SHOT_DIR) / "scan-screen.png";
-    EXPECT_TRUE(shot->writePng(file)) << file;
+    savePicture("scan-screen.png");
     EXPECT_TRUE(driver.isShown("扫描二维码"));
 
     // The picture shows through the window at full brightness and darkened by the masks.
@@ -354,6 +360,44 @@ TEST_F(ScanScreen, TheCameraPictureShowsThroughTheWindow) {
     feed->deliver(kit::fromScreenOrientation(upright));
     ASSERT_TRUE(waitForVerifyScreen());
     EXPECT_EQ(codeField(), "1234 5678 9012");
+}
+
+TEST_F(ScanScreen, ASavedPictureIsHeldUpIntoTheWindowInItsColoursAndRead) {
+    // A card with the customer's code, as `qrencode` makes one and a person saves it: the code
+    // on white, with an orange band along the card's top.
+    const GreyFrame code = support::qrFrame("tuan111122223333", 6, 24, 48, 260, 284);
+    const auto png = dataRoot / "card.png";
+    ASSERT_TRUE(support::writeCardPng(code, 30, 252, 111, 7, png.string()));
+    kit::CameraSettings::setCurrent(cameraFrom(std::make_shared<kit::StillImageSource>(png.string(), 50ms)));
+
+    auto scan = openScanScreen();
+    ASSERT_TRUE(scan);
+    auto reader = scan->readerView();
+    reader->setDelegate(nullptr);  // looked at first, read after
+    reader->start();
+    ASSERT_TRUE(driver.runUntil([&] { return reader->currentImage() != nullptr; }));
+    savePicture("scan-camera.png");
+    auto torch = std::dynamic_pointer_cast<ui::Button>(driver.find("开启"));
+    ASSERT_TRUE(torch);
+    EXPECT_TRUE(torch->isEnabled()) << "a camera, if one showing a picture";
+
+    // In the window (50 to 270 on both axes, below the 64-point bars) the card, in colour,
+    // beside and below it the surround under the masks.
+    const auto shot = driver.render();
+    ASSERT_TRUE(shot);
+    auto at = [&](double x, double y) {
+        return shot->pixel(static_cast<int>(x * shot->scale()), static_cast<int>((64 + y) * shot->scale()));
+    };
+    const gfx::Color band = at(160, 70), paper = at(70, 160), beside = at(25, 160), below = at(160, 300);
+    EXPECT_GT(band.red, 0.9);
+    EXPECT_LT(band.blue, 0.2) << "the orange band keeps its colour";
+    EXPECT_GT(paper.red + paper.green + paper.blue, 2.7) << "the card's white margin inside the window";
+    EXPECT_LT(beside.red + beside.green + beside.blue, 0.3) << "the card does not hang over the window";
+    EXPECT_LT(below.red + below.green + below.blue, 0.3);
+
+    reader->setDelegate(scan);
+    ASSERT_TRUE(waitForVerifyScreen());
+    EXPECT_EQ(codeField(), "1111 2222 3333");
 }
 
 }  // namespace

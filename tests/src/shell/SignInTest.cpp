@@ -182,7 +182,9 @@ TEST_F(SignIn, ReturnGoesFromTheAccountToThePasswordAndThenEndsEditing) {
     auto login = openSignIn();
     ASSERT_TRUE(login);
     driver.tap(*login->userFiled());
-    driver.type("demo\n");
+    driver.type("demo");
+    savePicture("sign-in-keyboard.png");
+    driver.type("\n");
     EXPECT_EQ(driver.firstResponder(), login->pwdFiled().get());
     driver.type("demo1234\n");
     EXPECT_EQ(driver.firstResponder(), nullptr);

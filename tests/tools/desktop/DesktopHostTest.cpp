@@ -61,23 +61,25 @@ TEST(DesktopOptionsTest, FlagsTable) {
     struct Case {
         std::vector<std::string> args;
         std::string profile;  // empty: parsing fails
-        bool headless, help;
+        bool headless, help, verbose;
         std::string cameraImage, error;
     };
     const std::vector<Case> cases = {
-        {{}, "iphone5", false, false, "", ""},
-        {{"--profile", "iphone4"}, "iphone4", false, false, "", ""},
-        {{"--profile=iphone6", "--headless"}, "iphone6", true, false, "", ""},
-        {{"--camera-image", "qr.png"}, "iphone5", false, false, "qr.png", ""},
-        {{"--camera-image=a b.png", "--help"}, "iphone5", false, true, "a b.png", ""},
-        {{"-h"}, "iphone5", false, true, "", ""},
-        {{"--profile", "ipad"}, "", false, false, "", "unknown profile \"ipad\""},
-        {{"--profile"}, "", false, false, "", "--profile needs a phone"},
-        {{"--camera-image"}, "", false, false, "", "--camera-image needs a picture file"},
-        {{"--camera-image="}, "", false, false, "", "--camera-image needs a picture file"},
-        {{"--headless=yes"}, "", false, false, "", "--headless takes no value"},
-        {{"--window"}, "", false, false, "", "unknown flag \"--window\""},
-        {{"--data-dir"}, "", false, false, "", "--data-dir needs a folder"},
+        {{}, "iphone5", false, false, false, "", ""},
+        {{"--profile=iphone6", "--headless"}, "iphone6", true, false, false, "", ""},
+        {{"--verbose", "--profile", "iphone6"}, "iphone6", false, false, true, "", ""},
+        {{"--camera-image", "qr.png"}, "iphone5", false, false, false, "qr.png", ""},
+        {{"--camera-image=a b.png", "--help"}, "iphone5", false, true, false, "a b.png", ""},
+        {{"-h"}, "iphone5", false, true, false, "", ""},
+        {{"--profile", "iphone4"}, "", false, false, false, "", "unknown profile \"iphone4\""},
+        {{"--profile", "ipad"}, "", false, false, false, "", "unknown profile \"ipad\""},
+        {{"--profile"}, "", false, false, false, "", "--profile needs a phone"},
+        {{"--camera-image"}, "", false, false, false, "", "--camera-image needs a picture file"},
+        {{"--camera-image="}, "", false, false, false, "", "--camera-image needs a picture file"},
+        {{"--headless=yes"}, "", false, false, false, "", "--headless takes no value"},
+        {{"--verbose=1"}, "", false, false, false, "", "--verbose takes no value"},
+        {{"--window"}, "", false, false, false, "", "unknown flag \"--window\""},
+        {{"--data-dir"}, "", false, false, false, "", "--data-dir needs a folder"},
     };
     for (const auto& c : cases) {
         std::string joined;
@@ -93,24 +95,28 @@ TEST(DesktopOptionsTest, FlagsTable) {
         EXPECT_EQ(parsed.options->profile.name, c.profile);
         EXPECT_EQ(parsed.options->headless, c.headless);
         EXPECT_EQ(parsed.options->help, c.help);
+        EXPECT_EQ(parsed.options->verbose, c.verbose);
         EXPECT_EQ(parsed.options->cameraImage, c.cameraImage);
     }
 }
 
 TEST(DesktopOptionsTest, ProfilesAreThePhonesTheApplicationKnows) {
+    // Every profile lays the screens out on the 320 x 568 points they were made for; a larger
+    // phone shows them scaled to fill its own screen.
+    ASSERT_EQ(DesktopOptions::profiles().size(), 2u);
     const auto* five = DesktopOptions::findProfile("iphone5");
-    const auto* four = DesktopOptions::findProfile("iphone4");
     const auto* six = DesktopOptions::findProfile("iphone6");
-    ASSERT_TRUE(five && four && six);
+    ASSERT_TRUE(five && six);
     EXPECT_EQ(five->screenSize, (gfx::Size{320, 568}));
+    EXPECT_EQ(five->displaySize, (gfx::Size{320, 568}));
     EXPECT_EQ(five->systemVersion, "7.0");
-    EXPECT_EQ(four->screenSize, (gfx::Size{320, 480}));
-    EXPECT_EQ(four->systemVersion, "6.1");
-    EXPECT_EQ(six->screenSize, (gfx::Size{375, 667}));
+    EXPECT_EQ(six->screenSize, (gfx::Size{320, 568}));
+    EXPECT_EQ(six->displaySize, (gfx::Size{375, 667}));
     EXPECT_EQ(six->systemVersion, "8.0");
+    EXPECT_EQ(DesktopOptions::findProfile("iphone4"), nullptr);
     const std::string usage = DesktopOptions::usage();
     for (const char* flag : {"--data-dir", "--profile", "--camera-image", "--camera-device", "--headless",
-                             "--help", "iphone4", "iphone6"}) {
+                             "--verbose", "--help", "iphone6", "scaled to fill its 375x667"}) {
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
     }
 }
@@ -140,14 +146,27 @@ TEST_F(DesktopTest, PrepareSetsTheProfileAndCameraOrRefusesWithAStatus) {
     const auto old = std::filesystem::current_path();
     std::filesystem::current_path(dir);
     desktop::DesktopHost headless;
-    refusal = headless.prepare({"--headless", "--profile", "iphone4", "--camera-image", "qr.png"});
+    refusal = headless.prepare({"--headless", "--profile", "iphone6", "--camera-image", "qr.png"});
     std::filesystem::current_path(old);
     EXPECT_FALSE(refusal);
-    EXPECT_EQ(ui::Device::current().screenSize(), (gfx::Size{320, 480}));
-    EXPECT_EQ(ui::Device::current().systemVersion(), "6.1");
-    EXPECT_FALSE(ui::Device::current().isIOS7OrLater());
+    EXPECT_EQ(ui::Device::current().screenSize(), (gfx::Size{320, 568}));
+    EXPECT_EQ(ui::Device::current().systemVersion(), "8.0");
     EXPECT_EQ(kit::CameraSettings::current().imageFile, (dir / "qr.png").string());
     std::filesystem::remove_all(dir);
+
+    // Debug detail is logged only with --verbose.
+    for (bool verbose : {false, true}) {
+        desktop::DesktopHost host;
+        std::vector<std::string> flags{"--headless"};
+        if (verbose) flags.push_back("--verbose");
+        EXPECT_FALSE(host.prepare(flags));
+        base::LogCapture log;
+        base::logDebug("detail");
+        base::logInfo("news");
+        EXPECT_EQ(log.contains("detail"), verbose);
+        EXPECT_TRUE(log.contains("news"));
+    }
+    base::setMinimumLogLevel(base::LogLevel::Debug);
 }
 
 TEST_F(DesktopTest, WithoutADisplayTheHostSaysHowToRunIt) {

@@ -1,6 +1,8 @@
 """The verification tab: the clerk types the sample group-buy password on the number pad,
 verifies it, picks a use count and uses it, uses the rest, and sees the server refuse the
-used-up coupon; the demo server's data file records each use."""
+used-up coupon; the demo server's data file records each use. The verify key is
+double-clicked, as a hasty clerk does: the coupon is checked once and nothing is used, since
+the pop-up that opens under the second click does not take it."""
 
 import time
 
@@ -48,14 +50,23 @@ def uses_recorded(story):
                               "where c.code = ? order by u.id", (GROUP_BUY,))
 
 
-def verify_and_use(story, uses, already_checked, already_used):
+def verify_and_use(story, uses, already_checked, already_used, double_click_ms):
+    """Types the code, double-clicks 验证 (the pop-up opens under the second click, which
+    must not reach its use key), then picks `uses` and uses them."""
     time.sleep(0.4)
     type_code(story, GROUP_BUY)
-    story.click(VERIFY_BUTTON)
+    checked, used = r"ctl=biz_dealv act=check_coupon -> ", r"ctl=biz_dealv act=use_coupon -> "
+    checks, uses_before = len(story.demo_lines(checked)), len(story.demo_lines(used))
+    story.clicks(VERIFY_BUTTON, 2, double_click_ms)
     story.wait_for_request("the coupon check", r"ctl=biz_dealv act=check_coupon -> 200 status=1 ",
                            already=already_checked)
     top = story.find_stable("the use-count pop-up", popup_top)
-    time.sleep(LOOK)
+    time.sleep(LOOK)  # a second click that got through would have reached the server by now
+    sent = (len(story.demo_lines(checked)) - checks, len(story.demo_lines(used)) - uses_before)
+    if sent != (1, 0):
+        raise StoryFailed("a double click %d ms apart on 验证 sent %d checks and %d uses, not one check and no "
+                          "use" % (double_click_ms, sent[0], sent[1]))
+    story.step("a double click %d ms apart on 验证 sent one check and no use" % double_click_ms)
     for _ in range(uses - 1):
         story.click((USE_COUNT_PLUS[0], top + USE_COUNT_PLUS[1]))
     time.sleep(0.2)
@@ -71,7 +82,7 @@ def run(story):
     story.screenshot("verify")
 
     # First use: two of the three.
-    verify_and_use(story, uses=2, already_checked=0, already_used=0)
+    verify_and_use(story, uses=2, already_checked=0, already_used=0, double_click_ms=80)
     if uses_recorded(story) != [(101, 2)]:
         raise StoryFailed("the server recorded %r, not two uses at store 101" % uses_recorded(story))
     story.step("the server recorded 2 uses at store 101")
@@ -79,7 +90,7 @@ def run(story):
     story.click(alert_button(story))
 
     # Second use: the one left.
-    verify_and_use(story, uses=1, already_checked=1, already_used=1)
+    verify_and_use(story, uses=1, already_checked=1, already_used=1, double_click_ms=300)
     if uses_recorded(story) != [(101, 2), (101, 1)]:
         raise StoryFailed("the server recorded %r after the second use" % uses_recorded(story))
     story.step("the server recorded the last use")

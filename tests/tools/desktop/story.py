@@ -245,6 +245,12 @@ class Story:
         self.x(["xdotool", "mousemove", "--window", self.window, str(point[0]), str(point[1]), "click", "1"])
         time.sleep(0.08)
 
+    def clicks(self, point, count, gap_ms):
+        """`count` clicks `gap_ms` apart at one place (a double click: 2)."""
+        self.x(["xdotool", "mousemove", "--window", self.window, str(point[0]), str(point[1]),
+                "click", "--repeat", str(count), "--delay", str(gap_ms), "1"])
+        time.sleep(0.08)
+
     def type_text(self, text):
         self.x(["xdotool", "type", "--delay", "40", text])
 
