@@ -49,8 +49,9 @@ std::string DesktopOptions::usage() {
         "  --help                this text\n"
         "\n"
         "In the window the mouse is the finger (press, drag, release) and the keyboard types\n"
-        "into the focused field; Backspace deletes, Return ends editing. Closing the window\n"
-        "ends the application.\n";
+        "into the focused field, as do clicks on the phone's keyboard; Backspace deletes,\n"
+        "Ctrl+V pastes, Return ends editing (in the sign-in's account field it goes on to the\n"
+        "password field). Closing the window ends the application.\n";
     return text;
 }
 

@@ -370,26 +370,47 @@ TEST_F(VerifyExchangeTest, TheUseCarriesWhatWasCheckedWhateverTheScreenShowsSinc
     EXPECT_EQ(field(), "4444 ") << "the field shows another code: it is not emptied";
 }
 
-TEST_F(VerifyExchangeTest, WhileThePopUpIsOpenTheBarsAndTheDockTakeNoTaps) {
+TEST_F(VerifyExchangeTest, WhileThePopUpOrTheConfirmationIsOpenTheBarsAndTheDockTakeNoTaps) {
     launchSignedIn();
-    check("123456789012");
-    ASSERT_TRUE(popUpShown());
-    driver.waitForPresentation();
+    struct Case {
+        const char* what;
+        int mode;
+        const char* code;
+    } cases[] = {
+        {"the use-count pop-up", 0, "123456789012"},
+        {"the confirmation alert", 1, "222200000001"},
+    };
     auto dock = appDelegate()->mainController()->dock();
-    EXPECT_TRUE(tapBarButton(true));   // the scan key
-    EXPECT_TRUE(tapBarButton(false));  // the mode menu key
-    EXPECT_TRUE(driver.tap(*dock->subviews()[4]));
-    EXPECT_EQ(tab().topViewController(), screen()) << "no scan screen was pushed";
-    EXPECT_TRUE(screen()->_verifyMenuListView->isHidden());
-    EXPECT_EQ(dock->selectedIndex(), 0);
-    EXPECT_TRUE(popUpShown());
-    EXPECT_TRUE(dimmed());
-
-    tapPopUp("取消");
-    EXPECT_FALSE(dimmed());
-    EXPECT_TRUE(screen()->_verifyMenuListView->isHidden()) << "no menu is left behind";
-    EXPECT_TRUE(tapBarButton(false));
-    EXPECT_FALSE(screen()->_verifyMenuListView->isHidden()) << "the bar works again";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.mode != screen()->currentVerify()) chooseMode(c.mode);
+        tapDelete(14);
+        check(c.code);
+        auto open = [&] { return c.mode == 0 ? popUpShown() : driver.alert().has_value(); };
+        ASSERT_TRUE(open());
+        driver.waitForPresentation();
+        EXPECT_TRUE(tapBarButton(true));   // the scan key
+        EXPECT_TRUE(tapBarButton(false));  // the mode menu key
+        EXPECT_TRUE(driver.tap(*dock->subviews()[4]));
+        EXPECT_EQ(tab().topViewController(), screen()) << "no scan screen was pushed";
+        EXPECT_TRUE(screen()->_verifyMenuListView->isHidden());
+        EXPECT_EQ(dock->selectedIndex(), 0);
+        EXPECT_TRUE(open());
+        if (c.mode == 0) {
+            EXPECT_TRUE(dimmed());
+            tapPopUp("取消");
+            EXPECT_FALSE(dimmed());
+        } else {
+            ASSERT_TRUE(driver.tapAlertButton("取消"));
+        }
+        settle();
+        EXPECT_FALSE(open());
+        EXPECT_TRUE(screen()->_verifyMenuListView->isHidden()) << "no menu is left behind";
+        EXPECT_TRUE(tapBarButton(false));
+        EXPECT_FALSE(screen()->_verifyMenuListView->isHidden()) << "the bar works again";
+        EXPECT_TRUE(tapBarButton(false));
+        EXPECT_TRUE(screen()->_verifyMenuListView->isHidden());
+    }
 }
 
 TEST_F(VerifyExchangeTest, TheSignInScreenOverAnOpenPopUpClosesItAndLeavesNothingToUse) {
