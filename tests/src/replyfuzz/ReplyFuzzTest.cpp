@@ -359,10 +359,11 @@ TEST_P(ReplyFuzzTest, NothingBreaksAndTheScreenStaysUsable) {
     EXPECT_EQ(after.keyringSession.value_or(""), after.session);
     if (!accepted) {
         EXPECT_TRUE(after.sameAccount(before)) << "a reply that was not taken changed what is stored";
-        const json parsed = json::parse(mutated.body, nullptr, false);
-        const std::string offered = parsed.is_object() ? base::json::text(parsed, "sess_id") : "";
-        EXPECT_TRUE(after.session == before.session || after.session == offered)
-            << "the session changed to one no reply gave";
+        if (after.session != before.session) {
+            const json parsed = json::parse(mutated.body, nullptr, false);
+            const std::string offered = parsed.is_object() ? base::json::text(parsed, "sess_id") : "";
+            EXPECT_EQ(after.session, offered) << "the session changed to one no reply gave";
+        }
     }
 
     closeWhatIsShown(c);
