@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -30,8 +31,11 @@ namespace kit {
 template <class Model>
 class ModelSchema {
 public:
+    // A property that is read by the model's own function: a nested record, or a value of
+    // more than one shape.
+    using Reader = void (*)(Model& model, const nlohmann::json& value);
     using Member = std::variant<std::string Model::*, std::int32_t Model::*, std::int64_t Model::*,
-                                float Model::*, double Model::*, bool Model::*>;
+                                float Model::*, double Model::*, bool Model::*, Reader>;
     struct Property {
         std::string key;
         Member member;
@@ -44,7 +48,15 @@ public:
         for (const auto& p : properties_) {
             const nlohmann::json* value = base::json::member(object, p.key);
             if (!value) continue;
-            std::visit([&](auto member) { assign(model.*member, *value); }, p.member);
+            std::visit(
+                [&](auto member) {
+                    if constexpr (std::is_same_v<decltype(member), Reader>) {
+                        member(model, *value);
+                    } else {
+                        assign(model.*member, *value);
+                    }
+                },
+                p.member);
         }
     }
 

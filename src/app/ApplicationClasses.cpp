@@ -1,6 +1,7 @@
 #include "app/ApplicationClasses.h"
 
 #include "app/AppDelegate.h"
+#include "manage/ManageClasses.h"
 #include "reviews/CommentDetailCell.h"
 #include "reviews/DockView.h"
 #include "reviews/HeadView.h"
@@ -24,6 +25,7 @@ void registerApplicationClasses() {
     MoreSettingController::registerClass();
     VerifysController::registerClass();
     StoresCell::registerClass();
+    registerManageClasses();
     WthdrawalController::registerClass();
     AddBankController::registerClass();
     RatingView::registerClass();

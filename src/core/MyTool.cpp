@@ -1,9 +1,12 @@
 #include "core/MyTool.h"
 
+#include <algorithm>
+
 #include "base/Text.h"
 #include "core/ImageWend.h"
 #include "gfx/Canvas.h"
 #include "gfx/Image.h"
+#include "gfx/TextLayout.h"
 #include "kit/ImageLoader.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -18,9 +21,12 @@ int hexPair(const std::string& text, std::size_t at) {
     for (std::size_t i = at; i < at + 2; ++i) {
         const char c = text[i];
         int digit = 0;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else return -1;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return -1;
         value = value * 16 + digit;
     }
     return value;
@@ -61,7 +67,8 @@ void MyTool::showNoData(ui::ViewController& controller, const std::optional<std:
 
     std::weak_ptr<ui::Button> weak = banner;
     ui::View::animateWithDuration(
-        base::Millis(300), [banner] { banner->setTransform(gfx::AffineTransform::translation(0, kBannerHeight)); },
+        base::Millis(300),
+        [banner] { banner->setTransform(gfx::AffineTransform::translation(0, kBannerHeight)); },
         [weak](bool) {
             auto b = weak.lock();
             if (!b) return;
@@ -77,8 +84,9 @@ void MyTool::showNoData(ui::ViewController& controller, const std::optional<std:
 void MyTool::downloadImage(const std::string& url, std::shared_ptr<const gfx::Image> place,
                            const std::shared_ptr<ui::ImageView>& imageView) {
     if (!imageView) return;
-    kit::ImageLoader::shared().setImage(imageView, url, std::move(place),
-                                        kit::ImageLoadOption::RetryFailed | kit::ImageLoadOption::LowPriority);
+    kit::ImageLoader::shared().setImage(
+        imageView, url, std::move(place),
+        kit::ImageLoadOption::RetryFailed | kit::ImageLoadOption::LowPriority);
 }
 
 std::optional<std::string> MyTool::returnUF8String(const std::string& text) {
@@ -90,4 +98,18 @@ std::optional<std::string> MyTool::returnUF8String(const std::string& text) {
 
 std::string MyTool::shownText(const std::string& text) {
     return base::truncateUtf16(text, kShownTextLength);
+}
+
+gfx::AttributedText MyTool::colouredText(const std::string& text, const std::vector<ColouredRange>& ranges) {
+    gfx::AttributedText out{text, {}};
+    const std::size_t length = base::utf16Length(text);
+    for (const auto& r : ranges) {
+        if (r.start >= length || r.length == 0) continue;
+        gfx::TextRun run;
+        run.start = r.start;
+        run.length = std::min(r.length, length - r.start);
+        run.color = r.color;
+        out.runs.push_back(run);
+    }
+    return out;
 }

@@ -4,13 +4,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "gfx/Color.h"
 #include "gfx/Geometry.h"
 
 namespace gfx {
 class Image;
-}
+struct AttributedText;
+}  // namespace gfx
 namespace ui {
 class ImageView;
 class ViewController;
@@ -43,6 +45,17 @@ public:
     // whole characters and ended with "…". Every text of a reply that is shown goes
     // through here first, so no reply, however long its texts, holds up the screen.
     static std::string shownText(const std::string& text);
+
+    // A coloured range of a text, in UTF-16 code units (as the phone platform counts).
+    struct ColouredRange {
+        std::size_t start = 0;
+        std::size_t length = 0;
+        gfx::Color color;
+    };
+    // The text with its ranges coloured; each range is cut to the text's UTF-16 length, and
+    // one that starts beyond the text is dropped.
+    static gfx::AttributedText colouredText(const std::string& text,
+                                            const std::vector<ColouredRange>& ranges);
 
     static constexpr double kBannerHeight = 35;
     static constexpr std::size_t kShownTextLength = 2000;

@@ -4,7 +4,8 @@
 #include "shell/DockDelegate.h"
 #include "shell/DockItem.h"
 
-void Dock::addItemWithIcon(const std::string& icon, const std::string& selectedIcon, const std::string& title) {
+void Dock::addItemWithIcon(const std::string& icon, const std::string& selectedIcon,
+                           const std::string& title) {
     auto item = std::make_shared<DockItem>();
     item->setTitle(title, ui::ControlState::Normal);
     item->setTitleColor(gfx::Color::rgba(252 / 255.0, 111 / 255.0, 7 / 255.0, 1), ui::ControlState::Selected);

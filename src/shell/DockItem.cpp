@@ -5,7 +5,9 @@
 
 DockItem::DockItem() : DockItem(gfx::Rect{}) {}
 
-DockItem::DockItem(const gfx::Rect& frame) : ui::Button(frame) { setUp(); }
+DockItem::DockItem(const gfx::Rect& frame) : ui::Button(frame) {
+    setUp();
+}
 
 void DockItem::setUp() {
     titleLabel()->setTextAlignment(ui::TextAlignment::Center);

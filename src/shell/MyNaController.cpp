@@ -11,7 +11,8 @@ namespace {
 bool styled = false;
 }
 
-MyNaController::MyNaController(std::shared_ptr<ui::ViewController> root) : ui::NavigationController(std::move(root)) {
+MyNaController::MyNaController(std::shared_ptr<ui::ViewController> root)
+    : ui::NavigationController(std::move(root)) {
     initialize();
 }
 
@@ -28,7 +29,8 @@ void MyNaController::initialize() {
     } else {
         ui::Application::shared().setStatusBarStyle(ui::StatusBarStyle::BlackTranslucent);
     }
-    bar.backgroundImage = MyTool::imageWithColor(gfx::Color::rgba(0.988, 0.435, 0.0275, 1), {width, barHeight});
+    bar.backgroundImage =
+        MyTool::imageWithColor(gfx::Color::rgba(0.988, 0.435, 0.0275, 1), {width, barHeight});
     bar.titleTextAttributes.textColor = gfx::Color::whiteColor();
 
     ui::TextAttributes item;

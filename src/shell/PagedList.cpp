@@ -20,7 +20,11 @@ void PagedList::setupRefresh() {
     // The screen owns this list; its actions run only while the screen lives.
     auto header = kit::RefreshHeader::attach(
         *table_, ui::TargetAction::function([this](ui::Object*) { headerRereshing(); }, &screen_));
-    header->beginRefreshing();
+    if (header->isRefreshing()) {
+        headerRereshing();  // a refresh cannot begin while one runs
+    } else {
+        header->beginRefreshing();
+    }
     kit::RefreshFooter::attach(
         *table_, ui::TargetAction::function([this](ui::Object*) { footerRereshing(); }, &screen_));
 }
@@ -70,12 +74,13 @@ bool PagedList::isAnswering() const {
 }
 
 bool PagedList::echoesLastRequest(const nlohmann::json& reply) const {
-    // A reply that leaves out an echo contradicts nothing; one that names another module
-    // or action answers something else. A request without act accepts any act echoed.
+    // A reply that leaves out an echo contradicts nothing (unless the screen routes on act);
+    // one that names another module or action answers something else. A request without
+    // act accepts any act echoed.
     if (base::json::has(reply, "ctl") && base::json::text(reply, "ctl") != lastCtl_) return false;
-    if (!lastAct_.empty() && base::json::has(reply, "act") && base::json::text(reply, "act") != lastAct_)
-        return false;
-    return true;
+    if (lastAct_.empty()) return true;
+    if (!base::json::has(reply, "act")) return !config_.actMustBeEchoed;
+    return base::json::text(reply, "act") == lastAct_;
 }
 
 bool PagedList::handleReply(const nlohmann::json* reply) {

@@ -5,9 +5,12 @@
 #include <memory>
 #include <string>
 
+#include <vector>
+
 #include <nlohmann/json_fwd.hpp>
 
 #include "core/NetHttpManager.h"
+#include "kit/ModelConverter.h"
 
 namespace ui {
 class TableView;
@@ -37,17 +40,31 @@ public:
         // Optional: reads what else a taken reply carries (a header, the server's clock),
         // after the page counters and before the rows.
         std::function<void(const nlohmann::json& reply)> takeReply = {};
+        // A screen that routes its replies on `act` takes a list reply only when it echoes
+        // the list request's act; without this, a reply that leaves act out is taken.
+        bool actMustBeEchoed = false;
     };
+
+    // The usual takeRows: the rows become `Model`s that replace the list on page 1 and
+    // follow it on later pages.
+    template <class Model>
+    static std::function<void(const nlohmann::json&, bool)> rowsInto(std::vector<Model>& list) {
+        return [&list](const nlohmann::json& rows, bool firstPage) {
+            if (firstPage) list.clear();
+            auto models = kit::modelsFromArray<Model>(rows);
+            list.insert(list.end(), models.begin(), models.end());
+        };
+    }
 
     // `screen` owns this list, `table` and `client` (whose delegate is the screen).
     PagedList(ScreenController& screen, std::shared_ptr<ui::TableView> table,
               std::shared_ptr<NetHttpManager> client, Config config);
 
     // Attaches the pull-to-refresh header and the load-more footer (keeping those already
-    // there) and starts a pull-down refresh.
+    // there) and starts a pull-down refresh; when one is running already, page 1 is asked
+    // for again at once with the request's present keys (the running one is replaced).
     void setupRefresh();
-    // Loads page 1: the pull-down's action, and what a screen calls to reload at once
-    // (a header refresh cannot start while one runs).
+    // Loads page 1: the pull-down's action.
     void headerRereshing();
     void footerRereshing();
     void loadNetData(std::int32_t page);

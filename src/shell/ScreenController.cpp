@@ -6,6 +6,8 @@
 #include "ui/Device.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
+#include "ui/Screen.h"
+#include "ui/TableView.h"
 #include "ui/View.h"
 #include "ui/Window.h"
 
@@ -58,4 +60,22 @@ void ScreenController::presentLoginScreen() {
     if (signInScreenPresented(*this)) return;
     auto login = std::make_shared<LoginController>();
     presentViewController(std::make_shared<MyNaController>(login), false);
+}
+
+std::shared_ptr<ui::TableView> ScreenController::setUpListTable(std::weak_ptr<ui::TableView>& outlet) {
+    auto table = outlet.lock();
+    if (!table) {
+        table = std::make_shared<ui::TableView>(view()->bounds());
+        view()->addSubview(table);
+        outlet = table;
+    }
+    table->setDelegate(sharedAs<ui::Object>());
+    table->setDataSource(sharedAs<ui::Object>());
+    table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    table->setBackgroundColor(gfx::Color::rgb255(240, 240, 240));
+    const gfx::Rect app = ui::Screen::mainScreen().applicationFrame();
+    const gfx::Rect frame{app.x(), 0, app.width(), app.height() - 44};
+    view()->setFrame(frame);
+    table->setFrame(frame);
+    return table;
 }

@@ -7,6 +7,9 @@
 namespace kit {
 class ProgressHUD;
 }
+namespace ui {
+class TableView;
+}
 
 // The conventions every screen of the application follows: the standard navigation bar
 // style, the progress overlay shown while a request runs, and the sign-in gate.
@@ -22,6 +25,13 @@ public:
     // Presents a new sign-in screen in its own navigation controller, without animation;
     // does nothing while a sign-in screen is already presented.
     void presentLoginScreen();
+
+    // The table of a list screen: the layout file's (`outlet`), or a new one filling the view
+    // when the file has none. The screen becomes its delegate and data source; it has no
+    // separators and the list background (RGB 240, 240, 240); the view and the table take
+    // the frame under the navigation bar (the application frame's x and width, its height
+    // less 44).
+    std::shared_ptr<ui::TableView> setUpListTable(std::weak_ptr<ui::TableView>& outlet);
 
     std::shared_ptr<kit::ProgressHUD> progressHUD() const { return _progressHUD; }
 

@@ -5,6 +5,7 @@
 #include "base/Text.h"
 #include "core/BarButtonItemWend.h"
 #include "core/GlobalVariables.h"
+#include "core/MenuList.h"
 #include "core/MyTool.h"
 #include "core/NetHttpManager.h"
 #include "core/StringPradel.h"
@@ -71,13 +72,6 @@ std::int32_t modeOfModule(const std::string& ctl) {
 }
 
 constexpr const char* kNoPermission = "没有操作验证权限";
-
-gfx::Color menuLineColor() {
-    return gfx::Color::rgba(0.988, 0.435, 0.0275, 1);
-}
-gfx::Color menuTextColor() {
-    return gfx::Color::rgba(250 / 255.0, 114 / 255.0, 10 / 255.0, 1);
-}
 
 }  // namespace
 
@@ -246,35 +240,13 @@ void VerifysController::setFrameUI() {
 }
 
 void VerifysController::addVerifyMenuListView() {
-    const gfx::Rect menu = _verifyMenuListView->frame();
-    const double w = menu.width();
-    const double h = menu.height();
-    const auto linePattern = gfx::Color::patternImage(MyTool::imageWithColor(menuLineColor(), menu.size));
-    const gfx::Rect lines[] = {{0, 0, 0.6, h}, {w, 0, 0.6, h},  {0, 0, w, 0.6},
-                               {0, h, w, 0.6}, {0, 25, w, 0.6}, {0, 50, w, 0.6}};
-    for (const auto& frame : lines) {
-        auto line = std::make_shared<ui::View>(frame);
-        line->setBackgroundColor(linePattern);
-        _verifyMenuListView->addSubview(line);
-    }
-    std::shared_ptr<ui::Button>* buttons[] = {&tugouBtn, &youhuiBtn, &activityBtn};
-    for (std::int32_t m = 0; m < kModeCount; ++m) {
-        const double top = 25.0 * m;
-        auto icon = std::make_shared<ui::ImageView>(gfx::Image::named(kModes[m].icon));
-        icon->setFrame({8, top + 3, 20, 20});
-        _verifyMenuListView->addSubview(icon);
-        auto label = std::make_shared<ui::Label>(gfx::Rect(35, top + 3, 100, 21));
-        label->setText(kModes[m].title);
-        label->setFont(gfx::Font::systemFont(14));
-        label->setTextColor(menuTextColor());
-        _verifyMenuListView->addSubview(label);
-        auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
-        button->setTag(m + 1);
-        button->setFrame({0, top, w, 25});
-        button->addTarget(this, &VerifysController::click, ui::ControlEvent::TouchUpInside);
-        _verifyMenuListView->addSubview(button);
-        *buttons[m] = button;
-    }
+    std::vector<MenuList::Row> rows;
+    for (const auto& mode : kModes) rows.push_back({mode.icon, mode.title});
+    const auto buttons = MenuList::addRows(*_verifyMenuListView, rows, 25, 3,
+                                           ui::TargetAction::member(this, &VerifysController::click));
+    tugouBtn = buttons[0];
+    youhuiBtn = buttons[1];
+    activityBtn = buttons[2];
 }
 
 // --- Appearance

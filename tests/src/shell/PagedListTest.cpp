@@ -41,12 +41,7 @@ public:
         list = std::make_unique<PagedList>(
             *this, tableView, _netHttp,
             PagedList::Config{.request = [this](RequestParams& p) { p["ctl"] = ctl; },
-                              .takeRows =
-                                  [this](const json& rows, bool firstPage) {
-                                      auto models = kit::modelsFromArray<Row>(rows);
-                                      if (firstPage) dealsList.clear();
-                                      dealsList.insert(dealsList.end(), models.begin(), models.end());
-                                  }});
+                              .takeRows = PagedList::rowsInto(dealsList)});
         list->setupRefresh();
     }
     void requestDone(const json* reply, const HttpError*) override { list->handleReply(reply); }

@@ -1,0 +1,23 @@
+#include "manage/ManageClasses.h"
+
+#include "manage/ConsumptionCountController.h"
+#include "manage/DeliveryController.h"
+#include "manage/DeliveryGoodsCell.h"
+#include "manage/GoodsCell.h"
+#include "manage/GoodsDetailCell.h"
+#include "manage/GoodsDetailCell1.h"
+#include "manage/GoodsDetailController.h"
+#include "manage/MangeController.h"
+#include "manage/TuangousCell.h"
+
+void registerManageClasses() {
+    MangeController::registerClass();
+    ConsumptionCountController::registerClass();
+    TuangousCell::registerClass();
+    GoodsCell::registerClass();
+    GoodsDetailController::registerClass();
+    GoodsDetailCell::registerClass();
+    GoodsDetailCell1::registerClass();
+    DeliveryController::registerClass();
+    DeliveryGoodsCell::registerClass();
+}

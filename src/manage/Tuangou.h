@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "kit/ModelConverter.h"
+
+// One group-buy deal of the merchant: a row of the deal list (`biz_dealo`). The figures are
+// texts as the server formats them.
+class Tuangou {
+public:
+    std::string sub_name;
+    std::string f_create_time;
+    std::string icon;
+    std::string buy_count;
+    std::string refund_count;
+    std::string confirm_count;
+    std::int64_t id = 0;
+
+    static const kit::ModelSchema<Tuangou>& schema();
+};
