@@ -4,6 +4,7 @@
 
 #include "base/JsonRead.h"
 #include "base/Text.h"
+#include "core/DictionaryUtil.h"
 #include "core/MyTool.h"
 #include "core/VelnorMessage.h"
 #include "gfx/TextLayout.h"
@@ -29,14 +30,8 @@ constexpr const char* kFormAct = "delivery_form";
 constexpr std::int64_t kStores = 1;
 constexpr std::int64_t kExpress = 2;
 
-// A reply's value as text, or none when the reply has none (absent or null).
-std::optional<std::string> optionalText(const nlohmann::json& reply, const char* key) {
-    if (!base::json::has(reply, key)) return std::nullopt;
-    return base::json::text(reply, key);
-}
-
 void setButtonTitle(const std::weak_ptr<ui::Button>& button, const std::string& title) {
-    if (auto b = button.lock()) b->setTitle(title, ui::ControlState::Normal);
+    if (auto b = button.lock()) b->setTitle(MyTool::shownText(title), ui::ControlState::Normal);
 }
 
 }  // namespace
@@ -195,7 +190,8 @@ void DeliveryController::requestDone(const nlohmann::json* reply, const HttpErro
 }
 
 void DeliveryController::fillForm(const nlohmann::json& reply) {
-    rel_deal_id = optionalText(reply, "rel_deal_id");
+    // Sent back with the shipment as it came; a value that is no id is not sent at all.
+    rel_deal_id = idText(reply, "rel_deal_id");
     if (const auto* items = base::json::array(reply, "doi_list")) {
         auto models = kit::modelsFromArray<DeliveryGoods>(*items);
         // The items of the order's deal start in the selection, once.
@@ -211,10 +207,10 @@ void DeliveryController::fillForm(const nlohmann::json& reply) {
         expressArray.insert(expressArray.end(), models.begin(), models.end());
     }
     expressNameArray.clear();
-    for (const auto& e : expressArray) expressNameArray.push_back(e.name);
+    for (const auto& e : expressArray) expressNameArray.push_back(MyTool::shownText(e.name));
     if (const auto* stores = base::json::array(reply, "location_list")) {
         auto models = kit::modelsFromArray<LocationList>(*stores);
-        for (const auto& s : models) locationNameArray.push_back(s.name);
+        for (const auto& s : models) locationNameArray.push_back(MyTool::shownText(s.name));
         locationArray.insert(locationArray.end(), models.begin(), models.end());
     }
 
@@ -236,10 +232,10 @@ void DeliveryController::fillForm(const nlohmann::json& reply) {
 
     const nlohmann::json none = nlohmann::json::object();
     const nlohmann::json* address = base::json::object(reply, "address_data");
-    const std::string consignee = base::json::text(address ? *address : none, "consignee");
-    const std::string mobile = base::json::text(address ? *address : none, "mobile");
-    const std::string street = base::json::text(address ? *address : none, "address");
-    if (auto label = express_name.lock()) label->setText(preferred);
+    const std::string consignee = MyTool::shownText(base::json::text(address ? *address : none, "consignee"));
+    const std::string mobile = MyTool::shownText(base::json::text(address ? *address : none, "mobile"));
+    const std::string street = MyTool::shownText(base::json::text(address ? *address : none, "address"));
+    if (auto label = express_name.lock()) label->setText(MyTool::shownText(preferred));
     if (auto label = info.lock()) {
         // "收货地址: " and the comma stand before the mobile number.
         label->setAttributedText(MyTool::colouredText(
@@ -250,7 +246,7 @@ void DeliveryController::fillForm(const nlohmann::json& reply) {
 
 void DeliveryController::shipmentDone(const nlohmann::json& reply) {
     if (base::json::int32(reply, "status") == 1) {
-        if (auto d = delegate.lock()) d->ParentID(optionalText(reply, "rel_deal_id"));
+        if (auto d = delegate.lock()) d->ParentID(idText(reply, "rel_deal_id"));
         auto nav = navigationController();
         if (nav && nav->topViewController().get() == this) nav->popViewControllerAnimated(true);
     }

@@ -31,14 +31,16 @@ void DeliveryGoodsCell::awakeFromNib() {
 
 void DeliveryGoodsCell::setCellContent(const DeliveryGoods& item, bool selected) {
     MyTool::downloadImage(item.deal_icon, nullptr, icon.lock());
-    if (auto name = sub_name.lock()) name->setText(item.name);
+    if (auto name = sub_name.lock()) name->setText(MyTool::shownText(item.name));
     id = item.id;
     if (auto label = proper.lock()) {
         const gfx::Color orange = gfx::Color::rgba(1, 0.5, 0, 1);
-        const std::size_t count = base::utf16Length(item.number);
-        label->setAttributedText(MyTool::colouredText(
-            item.number + "件,共" + item.total_price + "元",
-            {{0, count, orange}, {count + 3, base::utf16Length(item.total_price), orange}}));
+        const std::string number = MyTool::shownText(item.number);
+        const std::string price = MyTool::shownText(item.total_price);
+        const std::size_t count = base::utf16Length(number);
+        label->setAttributedText(
+            MyTool::colouredText(number + "件,共" + price + "元",
+                                 {{0, count, orange}, {count + 3, base::utf16Length(price), orange}}));
     }
     if (auto box = selectItemBtn.lock()) box->setSelected(selected);
 }

@@ -18,7 +18,7 @@ void GoodsCell::registerClass() {
 namespace {
 
 void show(const std::weak_ptr<ui::Label>& label, const std::string& text) {
-    if (auto l = label.lock()) l->setText(text);
+    if (auto l = label.lock()) l->setText(MyTool::shownText(text));
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ const char* refundText(std::int64_t refundStatus) {
 }
 
 void show(const std::weak_ptr<ui::Label>& label, const std::string& text) {
-    if (auto l = label.lock()) l->setText(text);
+    if (auto l = label.lock()) l->setText(MyTool::shownText(text));
 }
 
 }  // namespace
@@ -100,7 +100,7 @@ void GoodsDetailCell::setCellContent(const GoodsDetail& order) {
     show(sub_name, order.sub_name);
     show(user_name, order.user_name + " " + order.number + "件,");
     if (auto total = total_price.lock()) {
-        const std::string text = order.s_total_price + " 元";
+        const std::string text = MyTool::shownText(order.s_total_price) + " 元";
         const std::size_t length = base::utf16Length(text);
         total->setAttributedText(
             MyTool::colouredText(text, {{0, length - 1, gfx::Color::rgb255(255, 0, 0)}}));

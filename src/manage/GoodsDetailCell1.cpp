@@ -21,10 +21,11 @@ void GoodsDetailCell1::awakeFromNib() {
 
 void GoodsDetailCell1::setCellContent(const GoodsDetail& order) {
     GoodsDetailCell::setCellContent(order);
-    if (auto name = consignee.lock()) name->setText(order.consignee);
+    if (auto name = consignee.lock()) name->setText(MyTool::shownText(order.consignee));
     if (auto message = deliverMessage.lock()) {
+        const std::string mobile = MyTool::shownText(order.mobile);
         message->setAttributedText(
-            MyTool::colouredText(order.mobile + "," + order.address_str,
-                                 {{0, base::utf16Length(order.mobile), gfx::Color::rgb255(0, 0, 255)}}));
+            MyTool::colouredText(mobile + "," + MyTool::shownText(order.address_str),
+                                 {{0, base::utf16Length(mobile), gfx::Color::rgb255(0, 0, 255)}}));
     }
 }

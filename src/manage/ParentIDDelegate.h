@@ -5,7 +5,7 @@
 
 // What the shipping form tells the order list after a successful shipment: the reply's
 // `rel_deal_id` as text (the goods whose orders the list narrows to), or none when the
-// reply had none, which clears the list's filter.
+// reply had no id there, which clears the list's filter.
 class ParentIDDelegate {
 public:
     virtual ~ParentIDDelegate() = default;

@@ -156,6 +156,16 @@ void menuEvent(cairo_t* cr) {
     cairo_fill(cr);
 }
 
+void menuOrders(cairo_t* cr) {
+    // An order sheet: the page, and three lines of it.
+    fillRoundedRect(cr, 3, 1.5, 14, 17, 3, kAccent);
+    for (double y : {6.5, 10.5, 14.5}) {
+        cairo_move_to(cr, 6.5, y);
+        cairo_line_to(cr, y < 14 ? 13.5 : 11, y);
+        strokeRound(cr, 1.6, kWhite);
+    }
+}
+
 // ---- Keys and buttons. ----
 
 // A pad key: a rounded face over a thin darker lip at its bottom edge.
@@ -362,6 +372,8 @@ std::vector<ImageEntry> catalogue() {
     add("iconfont_tuangou", 20, 20, menuGroupBuy, kWhite);
     add("iconfont_youhuijuan", 20, 20, menuCoupon, kWhite);
     add("iconfont_huodong", 20, 20, menuEvent, kWhite);
+    // Management menu: the goods orders' tile.
+    add("iconfont_dingdan", 20, 20, menuOrders, kWhite);
     add("del", 40, 30, [](cairo_t* cr) { backspace(cr, false); }, kWhite);
     add("del_pressed", 40, 30, [](cairo_t* cr) { backspace(cr, true); }, kWhite);
     add("storesSelected", 240, 35, [](cairo_t* cr) { storeChooser(cr, 240, 35); }, kWhite);

@@ -67,45 +67,13 @@ protected:
         ADD_FAILURE() << "no row of item " << id << " in view";
         return dynamic_cast<DeliveryGoodsCell&>(*cellsOf(*form.tableView).front());
     }
-    // Pushes the form up with a finger (the item list first, then the form below it) until
-    // `view` shows whole.
-    void reveal(DeliveryController& form, const ui::View& view) {
-        const double bottom = ui::Screen::mainScreen().bounds().height();
-        for (int i = 0; i < 16; ++i) {
-            const gfx::Rect r = view.convertRectToView(view.bounds(), nullptr);
-            if (r.y() >= 64 && r.maxY() <= bottom) return;
-            ASSERT_TRUE(driver.drag(*form.view(), {0, r.y() < 64 ? 200.0 : -200.0}));
-            driver.advance(base::Millis{1500});
-        }
-        ADD_FAILURE() << "could not scroll to the view";
-    }
-    // Taps the check box of an item, scrolling the list back up to it first.
-    bool tapBox(DeliveryController& form, std::int64_t id) {
-        for (int i = 0; i < 8; ++i) {
-            for (const auto& c : cellsOf(*form.tableView)) {
-                auto cell = std::dynamic_pointer_cast<DeliveryGoodsCell>(c);
-                if (!cell || cell->id != id) continue;
-                auto box = cell->selectItemBtn.lock();
-                if (box->convertRectToView(box->bounds(), nullptr).y() >= 64) return driver.tap(*box);
-            }
-            driver.drag(*form.view(), {0, 200});
-            driver.advance(base::Millis{1500});
-        }
-        return false;
-    }
+    bool tapBox(DeliveryController& form, std::int64_t id) { return manage_steps::tapBox(driver, form, id); }
     void typeWaybill(DeliveryController& form, const std::string& text) {
-        ASSERT_NO_FATAL_FAILURE(reveal(form, *form.orderSn.lock()));
-        ASSERT_TRUE(driver.tap(*form.orderSn.lock()));
-        ASSERT_TRUE(driver.type(text));
-        ASSERT_TRUE(driver.tap("完成"));
-        driver.advance(base::Millis{400});
+        ASSERT_TRUE(manage_steps::typeWaybill(driver, form, text));
     }
     bool submit() {
         auto form = top<DeliveryController>();
-        auto button = driver.find("确认发货", true);
-        if (!form || !button) return false;
-        reveal(*form, *button);
-        return driver.tap(*button);
+        return form && manage_steps::submit(driver, *form);
     }
     void pick(DeliveryController& form, bool stores, int row) {
         ASSERT_TRUE(driver.tap(stores ? *form.delivery_storesLabel.lock() : *form.expressBtn.lock()));

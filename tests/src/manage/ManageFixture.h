@@ -6,6 +6,7 @@
 
 #include "AppTestFixture.h"
 #include "ManageShop.h"
+#include "ManageSteps.h"
 #include "kit/RefreshFooter.h"
 #include "kit/RefreshHeader.h"
 #include "shell/Dock.h"
@@ -59,39 +60,18 @@ protected:
         return screen;
     }
 
-    // The cells of a table in row order, as far as they are in view.
     static std::vector<std::shared_ptr<ui::TableViewCell>> cellsOf(ui::TableView& table) {
-        std::vector<std::shared_ptr<ui::TableViewCell>> cells;
-        for (const auto& path : table.indexPathsForVisibleRows())
-            cells.push_back(table.cellForRowAtIndexPath(path));
-        return cells;
+        return manage_steps::cellsOf(table);
     }
     static std::string text(const std::weak_ptr<ui::Label>& label) {
         auto l = label.lock();
         return l ? l->text() : "<no label>";
     }
 
-    // Pulls the list up past its end, as far down as its rows go (a load-more, when there is
-    // a further page).
-    void pullUp(ui::TableView& table) {
-        const std::size_t before = server.requestCount();
-        for (int i = 0; i < 8 && server.requestCount() == before; ++i) {
-            driver.pullUp(table, 300);
-            driver.advance(base::Millis{400});
-            auto footer = kit::RefreshFooter::of(table);
-            if (footer && (footer->isRefreshing() || footer->isHidden())) break;
-        }
-    }
-    // Pulls the list down past its top, from wherever it is scrolled to, and lets page 1
-    // arrive.
+    void pullUp(ui::TableView& table) { manage_steps::pullUp(driver, server, table); }
+    // A pull-down refresh; page 1 arrives.
     void pullDown(ui::TableView& table) {
-        const std::size_t before = server.requestCount();
-        for (int i = 0; i < 8 && server.requestCount() == before; ++i) {
-            driver.pullDown(table, 300);
-            driver.advance(base::Millis{400});
-            auto header = kit::RefreshHeader::of(table);
-            if (header && header->isRefreshing()) break;
-        }
+        manage_steps::pullDown(driver, server, table);
         settle();
         driver.advance(base::Millis{400});
     }

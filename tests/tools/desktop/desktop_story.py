@@ -17,6 +17,7 @@ import shutil
 import subprocess
 import sys
 
+import steps_manage
 import steps_signin
 import steps_verify
 import steps_withdraw
@@ -26,6 +27,7 @@ from story import Story, StoryFailed
 STEPS = [
     steps_signin,
     steps_verify,
+    steps_manage,
     steps_withdraw,
 ]
 

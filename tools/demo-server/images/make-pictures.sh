@@ -22,4 +22,7 @@ coupon.jpg   #ffd43b #e67700 优惠
 baking.jpg   #d0bfff #6741d9 烘焙
 tasting.jpg  #74c0fc #1864ab 品鉴
 store.jpg    #ced4da #495057 门店
+nougat.jpg   #ffe8cc #e8590c 牛轧糖
+ricewine.jpg #fff3bf #f08c00 酒酿
+longjing.jpg #d3f9d8 #2f9e44 龙井
 TABLE
