@@ -5,7 +5,7 @@ server's data file records the shipment."""
 
 import time
 
-from story import LOOK, StoryFailed, is_white
+from story import LOOK, StoryFailed, at, is_orange, is_white
 
 WAYBILL = "SF20150301"
 SHIP_ORDER = 401  # the demo server's newest order of the nougat box, unshipped
@@ -23,6 +23,9 @@ WAYBILL_FIELD = (320, 802)       # once the form is pushed up to its end
 SUBMIT_BUTTON = (320, 1056)      # likewise
 KEYBOARD_DONE = (576, 660)       # the keyboard toolbar's 完成
 LIST_DIM_PROBE = (630, 150)      # the first order's white band: white unless an alert dims it
+BACK_BUTTON = (40, 84)
+MENU_TILE_ICON = (145, 215)      # the coupon tile's orange ticket, on the menu only
+MENU_MARGIN = (10, 400)          # the grey left of the menu's tiles; lists are white there
 
 
 def drag(story, start, end, steps=12):
@@ -34,6 +37,21 @@ def drag(story, start, end, steps=12):
         story.x(["xdotool", "mousemove", "--window", story.window, str(x), str(y)])
         time.sleep(0.02)
     story.x(["xdotool", "mouseup", "1"])
+
+
+def on_menu(story):
+    picture = story.grab()
+    return picture and is_orange(at(picture, MENU_TILE_ICON)) and at(picture, MENU_MARGIN) == (240, 240, 240)
+
+
+def back_to_menu(story):
+    """Back to the tab's menu (where the dock shows again), one screen at a time."""
+    for _ in range(6):
+        if on_menu(story):
+            return
+        story.click(BACK_BUTTON)
+        time.sleep(0.8)
+    story.wait_for("the management menu", lambda: on_menu(story))
 
 
 def shipments(story):
@@ -102,3 +120,4 @@ def run(story):
     shipped = story.demo_db_rows("select delivery_status from goods_orders where id = ?", (SHIP_ORDER,))
     if shipped != [(1,)]:
         raise StoryFailed("order %d is %r in the data file, not shipped" % (SHIP_ORDER, shipped))
+    back_to_menu(story)
