@@ -57,6 +57,14 @@ TEST_F(ManageServer, DealsAndGoodsComeInPagesWithTheirFiguresAndPictures) {
     ASSERT_EQ(first["item"].size(), 10u);
     const json second = list("biz_dealo", "2");
     EXPECT_EQ(second["item"].size(), 2u);
+    // A page past the end, however far, has no rows (and no arithmetic overflows on the way).
+    for (const char* far : {"4", "922337203685477580", "999999999999999999"}) {
+        SCOPED_TRACE(far);
+        for (const json& reply : {list("biz_dealo", far), orders(std::nullopt, far)}) {
+            EXPECT_EQ(reply["item"], json::array());
+            EXPECT_EQ(reply["page"]["page"], std::stoll(far));
+        }
+    }
     for (const auto& row : first["item"]) {
         for (const char* key :
              {"sub_name", "f_create_time", "icon", "buy_count", "refund_count", "confirm_count"}) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "DemoReply.h"
 #include "DemoTime.h"
 #include "ManageStore.h"
 #include "shop/ShopStore.h"
@@ -12,41 +13,11 @@ namespace demo {
 
 namespace {
 
-constexpr int kPageSize = 10;
-
-void refuse(nlohmann::json& reply, const std::string& info) {
-    reply["status"] = 0;
-    reply["info"] = info;
-}
-
-// The signed-in account's shop, or the refusal already in the reply.
-std::optional<std::int64_t> shopOrRefuse(DemoContext& context, nlohmann::json& reply) {
-    auto shop = ShopStore(context.db).supplierOf(*context.accountId);
-    if (!shop) refuse(reply, "商户不存在");
-    return shop;
-}
-
-// One page of `rows` as the paged lists read it: the page asked for (1 when none or
-// none sensible) and the number of pages.
-template <class Row, class ToJson>
-void page(DemoContext& context, nlohmann::json& reply, const std::vector<Row>& rows, ToJson toJson) {
-    const auto asked = context.request.number("page").value_or(1);
-    const std::int64_t number = asked < 1 ? 1 : asked;
-    const auto total = static_cast<std::int64_t>((rows.size() + kPageSize - 1) / kPageSize);
-    nlohmann::json items = nlohmann::json::array();
-    for (std::size_t i = static_cast<std::size_t>((number - 1) * kPageSize);
-         i < rows.size() && items.size() < kPageSize; ++i) {
-        items.push_back(toJson(rows[i]));
-    }
-    reply["is_auth"] = 1;
-    reply["page"] = {{"page", number}, {"page_total", total}};
-    reply["item"] = std::move(items);
-}
-
 void dealList(DemoContext& context, nlohmann::json& reply) {
     const auto shop = shopOrRefuse(context, reply);
     if (!shop) return;
-    page(context, reply, ManageStore(context.db).deals(*shop), [&](const ManageStore::Deal& d) {
+    reply["is_auth"] = 1;
+    putPage(context, reply, ManageStore(context.db).deals(*shop), [&](const ManageStore::Deal& d) {
         return nlohmann::json{{"id", d.id},
                               {"sub_name", d.name},
                               {"f_create_time", localTime(d.createdAt)},
@@ -60,7 +31,8 @@ void dealList(DemoContext& context, nlohmann::json& reply) {
 void goodsList(DemoContext& context, nlohmann::json& reply) {
     const auto shop = shopOrRefuse(context, reply);
     if (!shop) return;
-    page(context, reply, ManageStore(context.db).goods(*shop), [&](const ManageStore::Goods& g) {
+    reply["is_auth"] = 1;
+    putPage(context, reply, ManageStore(context.db).goods(*shop), [&](const ManageStore::Goods& g) {
         return nlohmann::json{{"id", g.id},
                               {"sub_name", g.name},
                               {"f_create_time", localTime(g.createdAt)},
@@ -101,13 +73,15 @@ void orders(DemoContext& context, nlohmann::json& reply) {
         goods = id.value_or(-1);  // no goods of the shop has that id: an empty list
     }
     ManageStore store(context.db);
-    const auto asked = context.request.number("page").value_or(1);
-    const std::int64_t number = asked < 1 ? 1 : asked;
+    const std::int64_t number = askedPage(context);
     const std::int64_t count = store.orderCount(*shop, goods);
     nlohmann::json items = nlohmann::json::array();
-    for (const auto& o : store.orders(*shop, goods, number, kPageSize)) items.push_back(orderRow(context, o));
+    if (number <= (count + kPageSize - 1) / kPageSize) {  // a page past the end has no rows
+        for (const auto& o : store.orders(*shop, goods, number, kPageSize))
+            items.push_back(orderRow(context, o));
+    }
     reply["is_auth"] = 1;
-    reply["page"] = {{"page", number}, {"page_total", (count + kPageSize - 1) / kPageSize}};
+    reply["page"] = pageCounters(number, count);
     reply["now_time"] = context.now;
     reply["order_delivery_expire"] = sample::kDeliveryExpireDays;
     reply["item"] = std::move(items);

@@ -6,6 +6,7 @@
 #include "ManageModule.h"
 #include "ManageStore.h"
 #include "shop/ShopModule.h"
+#include "shop/ShopStore.h"
 
 namespace demo {
 
@@ -103,9 +104,7 @@ std::vector<std::string_view> ManageModule::schemaSteps() const {
 
 void ManageModule::seed(SQLite::Database& db, const DemoSeed& seed) const {
     using namespace sample;
-    SQLite::Statement shop(db, "SELECT 1 FROM suppliers WHERE id = ?");
-    shop.bind(1, kShop);
-    if (!shop.executeStep()) return;
+    if (!ShopStore(db).hasSampleShop()) return;
     ManageStore store(db);
     const std::int64_t now = seed.now;
 

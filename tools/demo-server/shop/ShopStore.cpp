@@ -3,6 +3,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include "DemoCrypto.h"
+#include "ShopModule.h"
 
 namespace demo {
 
@@ -40,6 +41,20 @@ std::string ShopStore::setting(const std::string& name) {
     SQLite::Statement query(db_, "SELECT val FROM settings WHERE name = ?");
     query.bind(1, name);
     return query.executeStep() ? query.getColumn(0).getString() : std::string();
+}
+
+bool ShopStore::hasSampleShop() {
+    using namespace sample;
+    SQLite::Statement q(
+        db_,
+        "SELECT (SELECT COUNT(*) FROM locations WHERE supplier_id = ?1 AND id IN (?2, ?3, ?4)), "
+        "(SELECT COUNT(*) FROM offers WHERE supplier_id = ?1 AND id IN (?5, ?6, ?7, ?8, ?9, ?10, ?11))");
+    q.bind(1, kShop);
+    const std::int64_t ids[] = {kMainStore, kRenminStore, kBinjiangStore, kDinnerDeal,  kPartyDeal,
+                                kTeaDeal,   kCashCoupon,  kRenminCoupon,  kBakingEvent, kTastingEvent};
+    for (int i = 0; i < 10; ++i) q.bind(i + 2, ids[i]);
+    q.executeStep();
+    return q.getColumn(0).getInt() == 3 && q.getColumn(1).getInt() == 7;
 }
 
 void ShopStore::addCodeUse(std::int64_t codeId, std::int64_t locationId, int count, std::int64_t usedAt) {

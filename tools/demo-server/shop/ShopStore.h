@@ -32,6 +32,10 @@ public:
     // A setting of the shop ("shop_tel"); empty text when it has none.
     std::string setting(const std::string& name);
 
+    // Whether the file holds the sample shop with its stores and offers (a file of the
+    // first server may hold another shop): the modules seed their sample data on it only then.
+    bool hasSampleShop();
+
     // Records `count` uses of the code at the store (the caller checks what is left).
     void addCodeUse(std::int64_t codeId, std::int64_t locationId, int count, std::int64_t usedAt);
 
