@@ -1,6 +1,7 @@
 #include "DemoModules.h"
 
 #include "account/AccountModule.h"
+#include "coupon/CouponModule.h"
 #include "manage/ManageModule.h"
 #include "shop/ShopModule.h"
 #include "verify/VerifyModule.h"
@@ -14,6 +15,7 @@ std::vector<std::unique_ptr<DemoModule>> demoModules() {
     modules.push_back(std::make_unique<AccountModule>());
     modules.push_back(std::make_unique<VerifyModule>());
     modules.push_back(std::make_unique<ManageModule>());
+    modules.push_back(std::make_unique<CouponModule>());
     modules.push_back(std::make_unique<WithdrawalModule>());
     return modules;
 }

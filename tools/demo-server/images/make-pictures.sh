@@ -19,6 +19,7 @@ dinner.jpg   #f6a04d #d9480f 套餐
 party.jpg    #f783ac #c2255c 欢聚
 tea.jpg      #8ce99a #2b8a3e 下午茶
 coupon.jpg   #ffd43b #e67700 优惠
+discount.jpg #ffc9c9 #e03131 折扣
 baking.jpg   #d0bfff #6741d9 烘焙
 tasting.jpg  #74c0fc #1864ab 品鉴
 store.jpg    #ced4da #495057 门店
