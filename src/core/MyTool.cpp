@@ -100,6 +100,10 @@ std::string MyTool::shownText(const std::string& text) {
     return base::truncateUtf16(text, kShownTextLength);
 }
 
+void MyTool::showText(const std::weak_ptr<ui::Label>& label, const std::string& text) {
+    if (auto l = label.lock()) l->setText(shownText(text));
+}
+
 gfx::AttributedText MyTool::colouredText(const std::string& text, const std::vector<ColouredRange>& ranges) {
     gfx::AttributedText out{text, {}};
     const std::size_t length = base::utf16Length(text);

@@ -15,6 +15,7 @@ struct AttributedText;
 }  // namespace gfx
 namespace ui {
 class ImageView;
+class Label;
 class ViewController;
 }  // namespace ui
 
@@ -45,6 +46,8 @@ public:
     // whole characters and ended with "…". Every text of a reply that is shown goes
     // through here first, so no reply, however long its texts, holds up the screen.
     static std::string shownText(const std::string& text);
+    // Sets the label's text to shownText(text) while the label lives.
+    static void showText(const std::weak_ptr<ui::Label>& label, const std::string& text);
 
     // A coloured range of a text, in UTF-16 code units (as the phone platform counts).
     struct ColouredRange {

@@ -15,18 +15,10 @@ void GoodsCell::registerClass() {
         .outlet("icon", &GoodsCell::icon);
 }
 
-namespace {
-
-void show(const std::weak_ptr<ui::Label>& label, const std::string& text) {
-    if (auto l = label.lock()) l->setText(MyTool::shownText(text));
-}
-
-}  // namespace
-
 void GoodsCell::setCellContent(const Goods& goods) {
-    show(sub_name, goods.sub_name);
-    show(f_create_time, goods.f_create_time);
-    show(buy_count, goods.buy_count);
-    show(refund_count, goods.refund_count);
+    MyTool::showText(sub_name, goods.sub_name);
+    MyTool::showText(f_create_time, goods.f_create_time);
+    MyTool::showText(buy_count, goods.buy_count);
+    MyTool::showText(refund_count, goods.refund_count);
     MyTool::downloadImage(goods.icon, nullptr, icon.lock());
 }

@@ -51,10 +51,6 @@ const char* refundText(std::int64_t refundStatus) {
     return "";
 }
 
-void show(const std::weak_ptr<ui::Label>& label, const std::string& text) {
-    if (auto l = label.lock()) l->setText(MyTool::shownText(text));
-}
-
 }  // namespace
 
 bool GoodsDetailCell::isOverdue(std::int64_t now, std::int64_t shippedAt, std::int64_t expireDays) {
@@ -95,10 +91,10 @@ void GoodsDetailCell::setCellContent(const GoodsDetail& order) {
 
     id = order.id;
     MyTool::downloadImage(order.icon, nullptr, icon.lock());
-    show(order_sn, order.order_sn);
-    show(create_time, order.create_time);
-    show(sub_name, order.sub_name);
-    show(user_name, order.user_name + " " + order.number + "件,");
+    MyTool::showText(order_sn, order.order_sn);
+    MyTool::showText(create_time, order.create_time);
+    MyTool::showText(sub_name, order.sub_name);
+    MyTool::showText(user_name, order.user_name + " " + order.number + "件,");
     if (auto total = total_price.lock()) {
         const std::string text = MyTool::shownText(order.s_total_price) + " 元";
         const std::size_t length = base::utf16Length(text);
@@ -115,9 +111,9 @@ void GoodsDetailCell::setCellContent(const GoodsDetail& order) {
         arrival->setHidden(true);
         if (refund) refund->setFrame(arrival->frame());
     }
-    show(order_status, texts.status);
-    show(is_arrival, texts.arrival);
-    show(refund_status, refundTextOf);
+    MyTool::showText(order_status, texts.status);
+    MyTool::showText(is_arrival, texts.arrival);
+    MyTool::showText(refund_status, refundTextOf);
 }
 
 void GoodsDetailCell::deliveryAction(ui::Object*) {

@@ -1,6 +1,12 @@
 #include "manage/ManageClasses.h"
 
 #include "manage/ConsumptionCountController.h"
+#include "manage/CouponCell.h"
+#include "manage/CouponController.h"
+#include "manage/CouponDetailCell.h"
+#include "manage/CouponDetailController.h"
+#include "manage/CouponStoresCell.h"
+#include "manage/CouponStoresController.h"
 #include "manage/DeliveryController.h"
 #include "manage/DeliveryGoodsCell.h"
 #include "manage/GoodsCell.h"
@@ -20,4 +26,10 @@ void registerManageClasses() {
     GoodsDetailCell1::registerClass();
     DeliveryController::registerClass();
     DeliveryGoodsCell::registerClass();
+    CouponController::registerClass();
+    CouponCell::registerClass();
+    CouponDetailController::registerClass();
+    CouponDetailCell::registerClass();
+    CouponStoresController::registerClass();
+    CouponStoresCell::registerClass();
 }

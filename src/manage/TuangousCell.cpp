@@ -16,19 +16,11 @@ void TuangousCell::registerClass() {
         .outlet("icon", &TuangousCell::icon);
 }
 
-namespace {
-
-void show(const std::weak_ptr<ui::Label>& label, const std::string& text) {
-    if (auto l = label.lock()) l->setText(MyTool::shownText(text));
-}
-
-}  // namespace
-
 void TuangousCell::setCellContent(const Tuangou& deal) {
-    show(sub_name, deal.sub_name);
-    show(f_create_time, deal.f_create_time);
-    show(buy_count, deal.buy_count);
-    show(refund_count, deal.confirm_count);
-    show(confirm_count, deal.refund_count);
+    MyTool::showText(sub_name, deal.sub_name);
+    MyTool::showText(f_create_time, deal.f_create_time);
+    MyTool::showText(buy_count, deal.buy_count);
+    MyTool::showText(refund_count, deal.confirm_count);
+    MyTool::showText(confirm_count, deal.refund_count);
     MyTool::downloadImage(deal.icon, nullptr, icon.lock());
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "AppTestFixture.h"
+#include "CouponShop.h"
 #include "ManageShop.h"
 #include "ManageSteps.h"
 #include "kit/RefreshFooter.h"
@@ -18,7 +19,7 @@
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
 
-// The application launched signed in against the fake server's management shop, with the
+// The application launched signed in against the fake server's management and coupon shops, with the
 // management tab shown.
 class ManageFixture : public AppTestFixture {
 protected:
@@ -27,6 +28,7 @@ protected:
     void SetUp() override {
         AppTestFixture::SetUp();
         shop.install(server);
+        coupons.install(server);
         server.reply("biz_dealv", "",
                      {{"ctl", "biz_dealv"},
                       {"biz_user_status", 1},
@@ -85,4 +87,5 @@ protected:
     }
 
     ManageShop shop;
+    CouponShop coupons;
 };

@@ -1,59 +1,18 @@
 // The reply-fuzz cases of the management tab's first screens: the deal and the goods
 // list, the goods orders, the shipping form and the shipment, with the management shop
 // answering everything else.
-#include "ManageShop.h"
-#include "ManageSteps.h"
-#include "ReplyFuzz.h"
+#include "ManageReplySteps.h"
 #include "manage/ConsumptionCountController.h"
 #include "manage/GoodsDetailCell.h"
 #include "manage/GoodsDetailController.h"
-#include "shell/MainController.h"
 #include "ui/BarButtonItem.h"
-#include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 
 namespace {
 
 using nlohmann::json;
 namespace steps = manage_steps;
-
-constexpr int kTab = 2;
-
-ui::NavigationController* tab(ReplyFuzzApp& app) {
-    auto main = app.mainController();
-    return main ? dynamic_cast<ui::NavigationController*>(main->childViewControllers().at(kTab).get())
-                : nullptr;
-}
-
-template <class T>
-std::shared_ptr<T> top(ReplyFuzzApp& app) {
-    auto nav = tab(app);
-    return nav ? std::dynamic_pointer_cast<T>(nav->topViewController()) : nullptr;
-}
-
-// Signed in with the management shop answering, on the management menu.
-void arrangeMenu(ReplyFuzzApp& app) {
-    app.keep<ManageShop>().install(app.server);
-    app.server.reply(
-        "biz_dealv", "",
-        {{"ctl", "biz_dealv"}, {"biz_user_status", 1}, {"is_auth", 1}, {"location_list", json::array()}});
-    app.presetSignedIn();
-    app.launch();
-    app.settle();
-    app.showTab(kTab);
-}
-
-// The list of the menu's entry: opened from the menu, or pulled down when it shows already.
-template <class List>
-void openOrReload(ReplyFuzzApp& app, const char* entry) {
-    if (auto list = top<List>(app)) {
-        steps::pullDown(app.driver, app.server, *list->tableView.lock());
-        return;
-    }
-    if (auto nav = tab(app)) nav->popToRootViewControllerAnimated(false);
-    app.settle();
-    app.driver.tap(entry);
-}
+using namespace manage_reply_steps;
 
 void openOrders(ReplyFuzzApp& app) {
     arrangeMenu(app);

@@ -17,6 +17,7 @@ import shutil
 import subprocess
 import sys
 
+import steps_coupons
 import steps_manage
 import steps_signin
 import steps_verify
@@ -28,6 +29,7 @@ STEPS = [
     steps_signin,
     steps_verify,
     steps_manage,
+    steps_coupons,
     steps_withdraw,
 ]
 
