@@ -9,6 +9,10 @@
 #include "manage/CouponStoresController.h"
 #include "manage/DeliveryController.h"
 #include "manage/DeliveryGoodsCell.h"
+#include "manage/EnventDetailCell.h"
+#include "manage/EnventDetailController.h"
+#include "manage/EventCell.h"
+#include "manage/EventController.h"
 #include "manage/GoodsCell.h"
 #include "manage/GoodsDetailCell.h"
 #include "manage/GoodsDetailCell1.h"
@@ -32,4 +36,8 @@ void registerManageClasses() {
     CouponDetailCell::registerClass();
     CouponStoresController::registerClass();
     CouponStoresCell::registerClass();
+    EventController::registerClass();
+    EventCell::registerClass();
+    EnventDetailController::registerClass();
+    EnventDetailCell::registerClass();
 }

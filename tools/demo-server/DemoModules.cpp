@@ -2,6 +2,7 @@
 
 #include "account/AccountModule.h"
 #include "coupon/CouponModule.h"
+#include "event/EventModule.h"
 #include "manage/ManageModule.h"
 #include "shop/ShopModule.h"
 #include "verify/VerifyModule.h"
@@ -16,6 +17,7 @@ std::vector<std::unique_ptr<DemoModule>> demoModules() {
     modules.push_back(std::make_unique<VerifyModule>());
     modules.push_back(std::make_unique<ManageModule>());
     modules.push_back(std::make_unique<CouponModule>());
+    modules.push_back(std::make_unique<EventModule>());
     modules.push_back(std::make_unique<WithdrawalModule>());
     return modules;
 }

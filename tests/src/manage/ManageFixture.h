@@ -6,6 +6,7 @@
 
 #include "AppTestFixture.h"
 #include "CouponShop.h"
+#include "EventShop.h"
 #include "ManageShop.h"
 #include "ManageSteps.h"
 #include "kit/RefreshFooter.h"
@@ -19,8 +20,8 @@
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
 
-// The application launched signed in against the fake server's management and coupon shops, with the
-// management tab shown.
+// The application launched signed in against the fake server's management and coupon shops and
+// its events, with the management tab shown.
 class ManageFixture : public AppTestFixture {
 protected:
     static constexpr int kTab = 2;
@@ -29,6 +30,7 @@ protected:
         AppTestFixture::SetUp();
         shop.install(server);
         coupons.install(server);
+        events.install(server);
         server.reply("biz_dealv", "",
                      {{"ctl", "biz_dealv"},
                       {"biz_user_status", 1},
@@ -88,4 +90,5 @@ protected:
 
     ManageShop shop;
     CouponShop coupons;
+    EventShop events;
 };

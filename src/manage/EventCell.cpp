@@ -1,0 +1,32 @@
+#include "manage/EventCell.h"
+
+#include "core/MyTool.h"
+#include "manage/Event.h"
+#include "ui/ClassRegistry.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+
+void EventCell::registerClass() {
+    ui::ClassRegistrar<EventCell>("TableViewCell")
+        .outlet("name", &EventCell::name)
+        .outlet("total_count", &EventCell::total_count)
+        .outlet("submit_count", &EventCell::submit_count)
+        .outlet("f_event_end_time", &EventCell::f_event_end_time)
+        .outlet("icon", &EventCell::icon);
+}
+
+namespace {
+
+void show(const std::weak_ptr<ui::Label>& label, const std::string& text) {
+    if (auto l = label.lock()) l->setText(MyTool::shownText(text));
+}
+
+}  // namespace
+
+void EventCell::setCellContent(const Event& event) {
+    show(name, event.name);
+    show(total_count, event.total_count);
+    show(submit_count, event.submit_count);
+    show(f_event_end_time, event.f_event_end_time);
+    MyTool::downloadImage(event.icon, nullptr, icon.lock());
+}
