@@ -87,14 +87,14 @@ def run(story):
         raise StoryFailed("the server recorded %r, not two uses at store 101" % uses_recorded(story))
     story.step("the server recorded 2 uses at store 101")
     story.screenshot("used")
-    story.click(alert_button(story))
+    story.tap_alert(DIM_PROBE, unless=popup_top)
 
     # Second use: the one left.
     verify_and_use(story, uses=1, already_checked=1, already_used=1, double_click_ms=300)
     if uses_recorded(story) != [(101, 2), (101, 1)]:
         raise StoryFailed("the server recorded %r after the second use" % uses_recorded(story))
     story.step("the server recorded the last use")
-    story.click(alert_button(story))
+    story.tap_alert(DIM_PROBE, unless=popup_top)
 
     # Used up: the server refuses and the application shows why.
     time.sleep(0.4)
@@ -102,8 +102,8 @@ def run(story):
     story.click(VERIFY_BUTTON)
     refused = story.wait_for_request("the refusal", r"ctl=biz_dealv act=check_coupon -> 200 status=0 [^\n]*")
     story.step("the server refused: " + refused[-1].strip())
-    button = alert_button(story)
+    alert_button(story)
     story.screenshot("refused")
-    story.click(button)
+    story.tap_alert(DIM_PROBE, unless=popup_top)
     if uses_recorded(story) != [(101, 2), (101, 1)]:
         raise StoryFailed("a use was recorded for a used-up coupon: %r" % uses_recorded(story))

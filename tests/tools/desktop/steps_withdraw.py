@@ -6,7 +6,7 @@ top of the history; the demo server's data file agrees to the cent."""
 import re
 import time
 
-from story import LOOK, StoryFailed, at, is_orange, is_white
+from story import StoryFailed, at, is_orange
 import steps_signin
 
 ACCOUNT = "demo2"
@@ -21,6 +21,7 @@ DOCK_WITHDRAW = (448, 1086)
 DOCK_MORE = (576, 1086)
 SIGN_OUT = (320, 574)
 ALERT_RIGHT_BUTTON_X = 455  # the right one of two side-by-side alert buttons
+SIGN_OUT_DIM_PROBE = (630, 200)  # white on the account row unless an alert dims the screen
 KEYBOARD_DONE = (575, 660)  # "完成" on the toolbar above the keyboard
 # The balance screen.
 BIND_PROMPT = (320, 228)
@@ -52,8 +53,7 @@ def is_pale(rgb):
 
 
 def tap_alert(story, dim_probe):
-    story.click(story.alert_button(dim_probe))
-    time.sleep(LOOK)
+    story.tap_alert(dim_probe)
 
 
 def printed_codes(story):
@@ -87,9 +87,7 @@ def sign_in_as_the_shop_without_a_card(story):
     story.wait_until_pixel("the sign-out key", SIGN_OUT, is_orange)
     time.sleep(0.3)
     story.click(SIGN_OUT)
-    bottom = story.find_stable("the sign-out question", lambda picture: at_alert(picture))
-    time.sleep(LOOK)
-    story.click((ALERT_RIGHT_BUTTON_X, bottom - 42))
+    story.tap_alert(SIGN_OUT_DIM_PROBE, button_x=ALERT_RIGHT_BUTTON_X)
     story.wait_for_request("the sign-out", r"ctl=biz_user act=loginout -> 200 status=1 ")
     steps_signin.sign_in(story, ACCOUNT, PASSWORD, already=1)
 
@@ -106,11 +104,6 @@ def open_withdrawal_tab(story):
         except StoryFailed:
             story.step("the dock took no tap yet; again")
     raise StoryFailed("the withdrawal tab did not open")
-
-
-def at_alert(picture):
-    from story import alert_bottom
-    return None if is_white(at(picture, (630, 200))) else alert_bottom(picture)
 
 
 def first_row_shows_orange(picture):

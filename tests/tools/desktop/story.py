@@ -18,8 +18,12 @@ import time
 ALERT_PROBE_X = 60
 ALERT_BUTTON_ABOVE_BOTTOM = 42
 SCAN_FROM_Y = 300
-# A pop-up or alert takes no clicks for 0.4 s after it appears; a person looks first.
+# A pop-up, alert or presented screen takes no clicks for 0.4 s after it appears; a person
+# looks first.
 LOOK = 0.45
+# How long a tap may take to show its effect on a loaded machine before it counts as dropped
+# and is repeated.
+PATIENCE = 4.0
 
 
 class StoryFailed(Exception):
@@ -33,6 +37,20 @@ def is_orange(rgb):
 
 def is_white(rgb):
     return min(rgb) > 235
+
+
+def is_caret(rgb):
+    """The blue of a focused text field's caret."""
+    r, g, b = rgb
+    return r < 60 and 95 < g < 150 and b > 220
+
+
+def caret_x(picture, y):
+    """The right edge of the caret on the window's line `y`, or None when no field on that
+    line is being edited."""
+    w, _, _ = picture
+    xs = [x for x in range(0, w, 2) if is_caret(at(picture, (x, y)))]
+    return max(xs) if xs else None
 
 
 def at(picture, point):
@@ -235,6 +253,39 @@ class Story:
             return found if stable else None
         return self.wait_for(what, check, timeout=timeout, interval=0.1)
 
+    def settled(self, what, finder, timeout=15.0):
+        """Waits for a freshly shown screen, alert or pop-up to stand still (see find_stable)
+        and then as long as it ignores touches, so the next tap reaches it."""
+        found = self.find_stable(what, finder, timeout=timeout)
+        time.sleep(LOOK)
+        return found
+
+    def tap_until(self, what, point, took_effect, patience=PATIENCE, tries=4):
+        """Taps `point` until `took_effect()` gives a true value, which it returns. A tap that
+        shows no effect within `patience` seconds counts as dropped and is repeated, so only
+        taps whose effect shows at once (a field's caret, a request in the server's log, an
+        alert that goes) suit it, and a repeat must be harmless had the first been slow."""
+        for attempt in range(tries):
+            if attempt:
+                self.step("%s: the tap showed nothing after %.0f s; again" % (what, patience))
+            self.click(point)
+            try:
+                return self.wait_for(what, took_effect, timeout=patience, interval=0.1)
+            except StoryFailed:
+                if self.merchant is not None and self.merchant.poll() is not None:
+                    raise
+        raise StoryFailed("%s: %d taps at %r showed nothing" % (what, tries, point))
+
+    def type_into(self, what, field, text):
+        """Taps the text field at `field` until its caret shows, types `text` and waits for the
+        caret to move on, so the text has landed before the next step."""
+        def caret():
+            picture = self.grab()
+            return picture and caret_x(picture, field[1])
+        before = self.tap_until("%s to take the focus" % what, field, caret)
+        self.type_text(text)
+        self.wait_for("the text typed into %s" % what, lambda: (caret() or 0) > before, interval=0.1)
+
     def screenshot(self, name):
         os.makedirs(self.args.screens, exist_ok=True)
         path = os.path.join(self.args.screens, "desktop-%s.png" % name)
@@ -270,9 +321,21 @@ class Story:
             if is_white(at(picture, dim_probe)) or (unless and unless(picture)):
                 return None
             return alert_bottom(picture)
-        bottom = self.find_stable("an alert", find)
-        time.sleep(LOOK)
+        bottom = self.settled("an alert", find)
         return (320, bottom - ALERT_BUTTON_ABOVE_BOTTOM)
+
+    def tap_alert(self, dim_probe, unless=None, button_x=320):
+        """Taps the button at `button_x` of the alert on screen (see alert_button) until that
+        alert has gone."""
+        _, y = self.alert_button(dim_probe, unless)
+
+        def gone():
+            picture = self.grab()
+            if not picture:
+                return False
+            veiled = not is_white(at(picture, dim_probe)) and not (unless and unless(picture))
+            return not veiled or alert_bottom(picture) != y + ALERT_BUTTON_ABOVE_BOTTOM
+        self.tap_until("the alert's button", (button_x, y), gone)
 
     def demo_db_exec(self, sql, args=()):
         """A change to the demo server's data file (the story's stand-in for time passing)."""
