@@ -68,8 +68,7 @@ protected:
     void start() {
         db_ = std::make_unique<demo::DemoDatabase>(options_.db);
         service_ = std::make_unique<demo::DemoService>(*db_, options_, modules_());
-        service_->setClock(
-            [this] { return static_cast<std::int64_t>(std::time(nullptr)) + clockOffset_.load(); });
+        service_->setClock([this] { return clockStart_ + clockOffset_.load(); });
         server_ = std::make_unique<demo::DemoServer>(*service_, limits_);
         ASSERT_TRUE(server_->start(0));
         ASSERT_GT(server_->port(), 0);
