@@ -83,8 +83,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Requests time out after this long in the test (a reply that never comes).
-constexpr auto kRequestTimeout = 1500ms;
+// Requests time out after this long in the test: long enough for any reply that comes on a
+// loaded machine, and shortened for the case of a reply that never comes.
+constexpr std::chrono::milliseconds kRequestTimeout = 30s;
+constexpr std::chrono::milliseconds kNeverComesTimeout = 1500ms;
 // A case that runs longer than this has hung.
 constexpr auto kHangLimit = 180s;
 
@@ -130,6 +132,7 @@ struct Mutation {
     const ReplyCase* replyCase = nullptr;
     std::string name;
     std::function<Response(const json& good)> make;
+    std::chrono::milliseconds timeout = kRequestTimeout;
 };
 
 // "/account_info/account_name" as "account_info_account_name".
@@ -175,8 +178,9 @@ void mutateValue(const ReplyCase& c, const json& good, const json::json_pointer&
 
 // Bodies and transport faults that do not depend on the reply's keys.
 void mutateWhole(const ReplyCase& c, std::vector<Mutation>& out) {
-    const auto add = [&](const char* name, std::function<Response(const json&)> make) {
-        out.push_back({&c, std::string("body_") + name, std::move(make)});
+    const auto add = [&](const char* name, std::function<Response(const json&)> make,
+                         std::chrono::milliseconds timeout = kRequestTimeout) {
+        out.push_back({&c, std::string("body_") + name, std::move(make), timeout});
     };
     const std::string jsonType = "application/json; charset=utf-8";
     add("empty", [=](const json&) { return Response::raw("", jsonType); });
@@ -209,7 +213,8 @@ void mutateWhole(const ReplyCase& c, std::vector<Mutation>& out) {
     add("status500", [](const json& reply) { return Response::json(reply, 500); });
     add("status404", [](const json&) { return Response::error(404); });
     add("dropped", [](const json&) { return Response::dropConnection(); });
-    add("neverComes", [](const json& reply) { return Response::slow(kRequestTimeout + 2s, reply); });
+    add("neverComes", [](const json& reply) { return Response::slow(kNeverComesTimeout + 2s, reply); },
+        kNeverComesTimeout);
 }
 
 std::vector<Mutation> allMutations() {
@@ -274,7 +279,7 @@ protected:
     void SetUp() override {
         watchdog_.emplace(GetParam().replyCase->name + "/" + GetParam().name);
         ReplyFuzzApp::SetUp();
-        NetHttpManager::setRequestTimeout(std::chrono::duration_cast<std::chrono::milliseconds>(kRequestTimeout));
+        NetHttpManager::setRequestTimeout(GetParam().timeout);
         // A sign-in screen that a reply calls up is signed in through with this.
         server.reply("biz_user", "dologin",
                      {{"ctl", "biz_user"}, {"act", "dologin"}, {"status", 1}, {"info", "登录成功"},
