@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -99,10 +100,20 @@ TEST_F(RunLoopTest, RunUntilWaitsForWorkPostedByAnotherThread) {
 TEST(RunLoopSteadyClock, DelayedTaskRunsInRealTime) {
     auto& loop = RunLoop::main();
     loop.useSteadyClock();
-    bool fired = false;
-    loop.postDelayed(30ms, [&] { fired = true; });
-    EXPECT_FALSE(loop.runUntil([&] { return fired; }, 5ms));
-    EXPECT_TRUE(loop.runUntil([&] { return fired; }, 2s));
+    // A loaded machine may run the task late, never early: not before 30 ms of the loop's
+    // clock, which are 30 ms of the machine's (less the part of a millisecond it leaves out).
+    std::optional<Millis> firedAfter;
+    std::chrono::steady_clock::duration realAfter{};
+    const auto realPosted = std::chrono::steady_clock::now();
+    const Millis posted = loop.now();
+    loop.postDelayed(30ms, [&] {
+        firedAfter = loop.now() - posted;
+        realAfter = std::chrono::steady_clock::now() - realPosted;
+    });
+    EXPECT_TRUE(loop.runUntil([&] { return firedAfter.has_value(); }, 30s));
+    ASSERT_TRUE(firedAfter.has_value());
+    EXPECT_GE(*firedAfter, 30ms);
+    EXPECT_GE(realAfter, 29ms);
 }
 
 }  // namespace
