@@ -18,6 +18,7 @@ import subprocess
 import sys
 
 import steps_coupons
+import steps_events
 import steps_manage
 import steps_signin
 import steps_verify
@@ -30,6 +31,7 @@ STEPS = [
     steps_verify,
     steps_manage,
     steps_coupons,
+    steps_events,
     steps_withdraw,
 ]
 
