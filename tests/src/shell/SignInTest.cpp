@@ -369,6 +369,8 @@ TEST_F(SignIn, ASignInReplyWithoutAUsableAccountIsARefusalThatChangesNothingStor
         driver.tap("登录");
         ASSERT_TRUE(waitForRequests("biz_user", "dologin", sent + 1));
         EXPECT_EQ(signInScreen(), login) << "the screen stays";
+        // The reply is handled after the server has seen the request: wait for its alert.
+        ASSERT_TRUE(driver.runUntil([&] { return driver.alert().has_value(); }, std::chrono::seconds(30)));
         EXPECT_EQ(driver.alert()->message, "服务器访问失败");
         EXPECT_EQ(login->userFiled()->text(), "");
         EXPECT_FALSE(login->progressHUD()->isShowing());
