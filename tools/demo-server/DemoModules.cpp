@@ -4,6 +4,7 @@
 #include "coupon/CouponModule.h"
 #include "event/EventModule.h"
 #include "manage/ManageModule.h"
+#include "reviews/ReviewModule.h"
 #include "shop/ShopModule.h"
 #include "verify/VerifyModule.h"
 #include "withdrawal/WithdrawalModule.h"
@@ -19,6 +20,7 @@ std::vector<std::unique_ptr<DemoModule>> demoModules() {
     modules.push_back(std::make_unique<CouponModule>());
     modules.push_back(std::make_unique<EventModule>());
     modules.push_back(std::make_unique<WithdrawalModule>());
+    modules.push_back(std::make_unique<ReviewModule>());
     return modules;
 }
 
