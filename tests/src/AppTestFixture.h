@@ -20,10 +20,12 @@
 #include "base/RunLoop.h"
 #include "core/GlobalVariables.h"
 #include "core/NetHttpManager.h"
+#include "kit/ProgressHUD.h"
 #include "kit/PushClient.h"
-#include "net/HttpClient.h"
 #include "kit/SecureStore.h"
+#include "net/HttpClient.h"
 #include "shell/MyNaController.h"
+#include "shell/ScreenController.h"
 #include "support/FakeServer.h"
 #include "support/ScreenDriver.h"
 #include "ui/Application.h"
@@ -113,6 +115,19 @@ protected:
     void savePicture(const std::string& name) {
         std::filesystem::create_directories(screensFolder());
         EXPECT_TRUE(driver.savePng(screensFolder() / name));
+    }
+
+    // The visible alert's message, closed with its first button; "<no alert>" when none.
+    std::string takeAlert() {
+        auto alert = driver.alert();
+        if (!alert) return "<no alert>";
+        EXPECT_TRUE(driver.tapAlertButton(alert->buttons.front()));
+        return alert->message;
+    }
+
+    static bool hudShowing(const ScreenController& screen) {
+        auto hud = screen.progressHUD();
+        return hud && hud->isShowing();
     }
 
     base::LogCapture log;

@@ -69,14 +69,6 @@ protected:
     std::string field() const { return screen()->_textFiled->text(); }
     std::string storeTitle() const { return screen()->_storesbtn->currentTitle(); }
 
-    // The visible alert's message, closed with its first button; "<no alert>" when none.
-    std::string takeAlert() {
-        auto alert = driver.alert();
-        if (!alert) return "<no alert>";
-        EXPECT_TRUE(driver.tapAlertButton(alert->buttons.front()));
-        return alert->message;
-    }
-
     bool tapBarButton(bool left) {
         auto item = left ? screen()->navigationItem()->leftBarButtonItem()
                          : screen()->navigationItem()->rightBarButtonItem();
@@ -127,10 +119,7 @@ protected:
         ADD_FAILURE() << "the pop-up has no button " << title;
         return false;
     }
-    bool hudShowing() const {
-        auto hud = screen()->progressHUD();
-        return hud && hud->isShowing();
-    }
+    bool hudShowing() const { return AppTestFixture::hudShowing(*screen()); }
 
     DemoShop shop;
 };

@@ -100,18 +100,5 @@ protected:
         fill(form.bank_user, "王小明");
     }
 
-    // The visible alert's message, closed with its first button; "<no alert>" when none.
-    std::string takeAlert() {
-        auto alert = driver.alert();
-        if (!alert) return "<no alert>";
-        EXPECT_TRUE(driver.tapAlertButton(alert->buttons.front()));
-        return alert->message;
-    }
-
-    static bool hudShowing(const ScreenController& screen) {
-        auto hud = screen.progressHUD();
-        return hud && hud->isShowing();
-    }
-
     WithdrawShop shop;
 };
