@@ -2,7 +2,10 @@
 
 #include "app/AppDelegate.h"
 #include "manage/ManageClasses.h"
+#include "reviews/CommentController.h"
 #include "reviews/CommentDetailCell.h"
+#include "reviews/CommentDetailController.h"
+#include "reviews/CommentListCell.h"
 #include "reviews/DockView.h"
 #include "reviews/HeadView.h"
 #include "reviews/RatingView.h"
@@ -34,4 +37,7 @@ void registerApplicationClasses() {
     CommentDetailCell::registerClass();
     MinesController::registerClass();
     MineCell::registerClass();
+    CommentListCell::registerClass();
+    CommentController::registerClass();
+    CommentDetailController::registerClass();
 }
