@@ -20,6 +20,7 @@ import sys
 import steps_coupons
 import steps_events
 import steps_manage
+import steps_reviews
 import steps_signin
 import steps_verify
 import steps_withdraw
@@ -29,6 +30,7 @@ from story import Story, StoryFailed
 STEPS = [
     steps_signin,
     steps_verify,
+    steps_reviews,
     steps_manage,
     steps_coupons,
     steps_events,
