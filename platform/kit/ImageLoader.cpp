@@ -8,6 +8,7 @@
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <map>
 #include <mutex>
@@ -499,6 +500,13 @@ void ImageLoader::clearDiskCache() {
         std::error_code error;
         std::filesystem::remove_all(folder, error);
     });
+}
+
+void ImageLoader::waitForDiskAndDecoding() {
+    auto done = std::make_shared<std::promise<void>>();
+    auto finished = done->get_future();
+    impl_->worker->post([done] { done->set_value(); });
+    finished.wait();
 }
 
 void ImageLoader::cancel(const ui::ImageView& imageView) {

@@ -81,6 +81,9 @@ public:
     void clearMemoryCache();
     // Deletes the disk cache's files (on the worker, before any later disk read).
     void clearDiskCache();
+    // Returns once the worker has done every disk read, write and decoding asked of it so far
+    // (a picture whose view went away meanwhile is still written to the disk cache).
+    void waitForDiskAndDecoding();
     const ImageMemoryCache& memoryCache() const;
 
     const std::filesystem::path& diskFolder() const;

@@ -9,6 +9,7 @@
 #include "AppTestFixture.h"
 #include "ReviewShop.h"
 #include "gfx/Image.h"
+#include "kit/ImageLoader.h"
 #include "kit/ProgressHUD.h"
 #include "reviews/CommentController.h"
 #include "reviews/CommentDetailController.h"
@@ -33,6 +34,13 @@ protected:
                       {"is_auth", 1},
                       {"location_list", nlohmann::json::array()}});
         servePictures();
+    }
+
+    void TearDown() override {
+        settle();
+        // No picture may still be written into the data folder as it is removed.
+        kit::ImageLoader::shared().waitForDiskAndDecoding();
+        AppTestFixture::TearDown();
     }
 
     // Every picture the shop's reviews name, as 400 x 300 PNG files (a picture of a
