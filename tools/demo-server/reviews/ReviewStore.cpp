@@ -13,8 +13,12 @@ namespace {
 // The shop's items of a kind: its offers of that kind, or its stores (bound: ?1 supplier,
 // ?2 kind).
 std::string itemsOfShop(ReviewKind kind) {
-    return kind == ReviewKind::Store ? "SELECT id FROM locations WHERE supplier_id = ?1"
-                                     : "SELECT id FROM offers WHERE supplier_id = ?1 AND kind = ?2";
+    // The shop's reviewed items: its offers or stores that the reviews module keeps figures of.
+    return kind == ReviewKind::Store
+               ? "SELECT t.id FROM locations t JOIN review_items i ON i.kind = 'store' AND i.item_id = t.id"
+                 " WHERE t.supplier_id = ?1"
+               : "SELECT t.id FROM offers t JOIN review_items i ON i.kind = ?2 AND i.item_id = t.id"
+                 " WHERE t.supplier_id = ?1 AND t.kind = ?2";
 }
 
 int offsetOf(int page, int size) {
@@ -50,7 +54,7 @@ std::vector<ReviewStore::Item> ReviewStore::items(std::int64_t supplierId, Revie
                             (store ? "0, " : "(SELECT COUNT(*) FROM codes c WHERE c.offer_id = t.id), ") +
                             "COALESCE(i.total, 0), COALESCE(i.avg_price, '') FROM " +
                             (store ? "locations t" : "offers t") +
-                            " LEFT JOIN review_items i ON i.kind = ?2 AND i.item_id = t.id"
+                            " JOIN review_items i ON i.kind = ?2 AND i.item_id = t.id"
                             " WHERE t.supplier_id = ?1" +
                             (store ? "" : " AND t.kind = ?2") + " ORDER BY t.id LIMIT ?3 OFFSET ?4";
     SQLite::Statement query(db_, sql);
