@@ -20,9 +20,10 @@ void PagedList::setupRefresh() {
     // The screen owns this list; its actions run only while the screen lives.
     auto header = kit::RefreshHeader::attach(
         *table_, ui::TargetAction::function([this](ui::Object*) { headerRereshing(); }, &screen_));
-    if (header->isRefreshing()) {
+    if (header->state() == kit::RefreshState::Refreshing) {
         headerRereshing();  // a refresh cannot begin while one runs
     } else {
+        // Begins before the table is on screen start one refresh when it comes.
         header->beginRefreshing();
     }
     kit::RefreshFooter::attach(
