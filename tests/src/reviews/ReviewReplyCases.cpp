@@ -74,18 +74,22 @@ bool listShows(ReplyFuzzApp& app, std::size_t rows, const std::string& name) {
     return list && list->dealList.size() == rows && app.driver.isShown(name);
 }
 
-// The reviews tab in front: a sign-in goes back to the first tab.
-void frontTab(ReplyFuzzApp& app) {
+// The reviews tab in front (a sign-in goes back to the first tab); true when it had to be
+// brought there, which makes its top screen appear and ask for its page again.
+bool frontTab(ReplyFuzzApp& app) {
     auto* nav = tab(app);
-    if (!nav || !nav->isViewLoaded() || !app.driver.isVisible(*nav->view())) app.showTab(kTab);
+    if (nav && nav->isViewLoaded() && app.driver.isVisible(*nav->view())) return false;
+    app.showTab(kTab);
+    return true;
 }
 
-// The reviews of the list's first row opened by a tap on it.
+// The reviews of the list's first row: opened by a tap on it, or pulled down again when
+// they are shown.
 void openFirstItem(ReplyFuzzApp& app) {
-    frontTab(app);
-    if (auto* nav = tab(app); nav && nav->viewControllers().size() > 1) {
-        nav->popToRootViewControllerAnimated(false);
-        app.settle();
+    if (frontTab(app) && detailScreen(app)) return;
+    if (auto detail = detailScreen(app)) {
+        app.driver.pullDown(*detail->_myTableView, 200);
+        return;
     }
     auto list = listScreen(app);
     auto table = list ? list->commentTableView.lock() : nullptr;
