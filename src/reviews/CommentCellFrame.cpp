@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/MyTool.h"
 #include "gfx/TextLayout.h"
 #include "reviews/CommentDetailItem.h"
 #include "ui/Screen.h"
@@ -44,11 +45,12 @@ void CommentCellFrame::getFrame(double S, const TextMeasure& measure) {
     const CommentDetailItem& review = *commentDetail_;
     const double W = S - 20;
     const gfx::Font F = font();
+    // Measured as the cell shows them: cut like every text of a reply.
     const auto oneLine = [&](const std::string& text) {
-        return text.empty() ? gfx::Size{} : measure.oneLine(text, F);
+        return text.empty() ? gfx::Size{} : measure.oneLine(MyTool::shownText(text), F);
     };
     const auto wrapped = [&](const std::string& text, double width) {
-        return text.empty() ? gfx::Size{} : measure.wrapped(text, F, width);
+        return text.empty() ? gfx::Size{} : measure.wrapped(MyTool::shownText(text), F, width);
     };
 
     userNameFrame_ = {{10, 10}, oneLine(review.user_name)};

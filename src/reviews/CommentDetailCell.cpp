@@ -112,13 +112,13 @@ void CommentDetailCell::setCommentCellFrame(std::shared_ptr<const CommentCellFra
     const CommentDetailItem& review = f.commentDetail() ? *f.commentDetail() : kNoReview;
 
     _userName->setFrame(f.userNameFrame());
-    _userName->setText(review.user_name);
+    MyTool::showText(_userName, review.user_name);
     _rating->setFrame(f.ratingFrame());
     _rating->displayRating(review.point);
     _commentDate->setFrame(f.commentDateFrame());
-    _commentDate->setText(review.create_time);
+    MyTool::showText(_commentDate, review.create_time);
     _text->setFrame(f.textFrame());
-    _text->setText(review.content);
+    MyTool::showText(_text, review.content);
 
     // The pictures: the strip scrolls sideways over one 80-point square per picture.
     _retweetedImage->setFrame(f.retweetedImageFrame());
@@ -152,7 +152,7 @@ void CommentDetailCell::setCommentCellFrame(std::shared_ptr<const CommentCellFra
         _bsuser->setFrame(f.bsuserNameFrame());
         _bsuser->setText("商家回复");
         _replaytext->setFrame(f.replaytextFrame());
-        _replaytext->setText(review.reply_content.value_or(std::string()));
+        MyTool::showText(_replaytext, review.reply_content.value_or(std::string()));
         _updateBtn->setFrame(f.updateBtnFrame());
     }
     _line->setFrame(f.lineFrame());

@@ -192,7 +192,8 @@ void CommentDetailController::DetailbtnClick(std::int32_t /*which*/, std::int64_
     const auto& review = dealList[static_cast<std::size_t>(row)]->commentDetail();
     if (!review) return;
     _selectRow = static_cast<std::int32_t>(row);
-    _replyTarget = ReplyTarget{review->id, review->reply_content.value_or(std::string())};
+    // The dialog holds the reply as the cell shows it; sent back unchanged it is no change.
+    _replyTarget = ReplyTarget{review->id, MyTool::shownText(review->reply_content.value_or(std::string()))};
 
     answerAlertView = std::make_shared<ui::AlertView>(kindOf(type).replyTitle, "", sharedAs<ui::Object>(),
                                                       "取消", std::vector<std::string>{"确定"});

@@ -1,6 +1,7 @@
 #include "reviews/CommentListCell.h"
 
 #include "base/Text.h"
+#include "core/MyTool.h"
 #include "gfx/Font.h"
 #include "gfx/TextLayout.h"
 #include "ui/ClassRegistry.h"
@@ -107,9 +108,10 @@ void CommentListCell::setCellContent(const CommentRow& row) {
 
 void CommentListCell::apply(const Texts& t) {
     if (auto l = dp_count.lock()) {
-        gfx::AttributedText text{t.figure + t.figureUnit, {}};
+        const std::string figure = MyTool::shownText(t.figure);
+        gfx::AttributedText text{figure + t.figureUnit, {}};
         text.runs.push_back(
-            gfx::TextRun{0, base::utf16Length(t.figure), gfx::Color::redColor(), std::nullopt});
+            gfx::TextRun{0, base::utf16Length(figure), gfx::Color::redColor(), std::nullopt});
         l->setAttributedText(text);
     }
     if (auto l = label2.lock()) l->setText(t.caption);
@@ -119,7 +121,7 @@ void CommentListCell::apply(const Texts& t) {
     }
     if (auto l = current_price.lock()) {
         l->setHidden(!t.secondFigure);
-        l->setText(t.secondFigure ? t.second : std::string());
+        l->setText(t.secondFigure ? MyTool::shownText(t.second) : std::string());
     }
 
     // Back to the layout file's frames, then the kind's moves.
@@ -132,7 +134,7 @@ void CommentListCell::apply(const Texts& t) {
 
     const std::string score = whole(t.score);
     if (auto l = avg_point.lock()) l->setText(score);
-    if (auto l = sub_name.lock()) l->setText(t.name);
+    MyTool::showText(sub_name, t.name);
     if (auto word = soureWorldLabel.lock()) {
         if (auto l = avg_point.lock()) {
             const gfx::Rect f = word->frame();

@@ -92,7 +92,7 @@ std::shared_ptr<ui::Label> HeadView::starLabel(int n) const {
 
 void HeadView::setCountList(const CommentDetail& m) {
     countList_ = m;
-    if (auto score = scoreLabel.lock()) score->setText(m.buy_dp_avg);
+    MyTool::showText(scoreLabel, m.buy_dp_avg);
     if (auto sum = sumLabel.lock()) sum->setText(base::format("%d", m.buy_dp_sum));
     if (auto stars = startView.lock()) stars->displayRating(base::floatValue(m.buy_dp_avg));
     for (int n = 5; n >= 1; --n) {

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "LongTexts.h"
+
 #include "app/ApplicationClasses.h"
 #include "base/Text.h"
 #include "gfx/TextLayout.h"
@@ -142,6 +144,17 @@ TEST(CommentCellFrame, TheRealFontWrapsAChineseParagraphWithinTheTextWidth) {
     EXPECT_GT(f.replaytextFrame().height(), 0);
 }
 
+TEST(CommentCellFrame, ALongTextIsMeasuredAsItIsShownCut) {
+    // 2,000 units wrap 28 to a line in the text (72 lines) and 26 in the reply box (77 lines).
+    json r = row(longtexts::longText(), 0, longtexts::longText());
+    r["user_name"] = longtexts::longText();
+    CommentCellFrame f;
+    f.setCommentDetail(review(r), 320, fixedFont());
+    EXPECT_EQ(f.userNameFrame(), (gfx::Rect{10, 10, 20000, 20}));
+    EXPECT_EQ(f.textFrame().size, (gfx::Size{280, 1440}));
+    EXPECT_EQ(f.replaytextFrame().size, (gfx::Size{260, 1540}));
+}
+
 class Taps : public CommentDatailCellDelegate {
 public:
     void DetailbtnClick(std::int32_t which, std::int64_t row) override { told.push_back({which, row}); }
@@ -207,6 +220,17 @@ TEST_F(CommentCellTest, AFillPlacesEveryViewAndAReusedCellShowsOnlyTheNewReview)
     EXPECT_FALSE(cell->_retweetedImage->showsHorizontalScrollIndicator());
     EXPECT_FALSE(cell->_retweetedImage->showsVerticalScrollIndicator());
     EXPECT_GT(cell->_retweetedImage->maxContentOffset().x, 0);
+}
+
+TEST_F(CommentCellTest, LongTextsOfAReviewAreShownCut) {
+    json r = row(longtexts::longText(), 0, longtexts::longText());
+    r["user_name"] = longtexts::longText();
+    r["create_time"] = longtexts::longText();
+    cell->setCommentCellFrame(frameOf(r));
+    EXPECT_TRUE(longtexts::isShownCut(cell->_userName->text()));
+    EXPECT_TRUE(longtexts::isShownCut(cell->_commentDate->text()));
+    EXPECT_TRUE(longtexts::isShownCut(cell->_text->text()));
+    EXPECT_TRUE(longtexts::isShownCut(cell->_replaytext->text()));
 }
 
 TEST_F(CommentCellTest, TheReplyButtonTellsZeroAndTheEditButtonOneWithTheRow) {

@@ -2,6 +2,8 @@
 // page is loading, and a row that opens its item's reviews.
 #include "ReviewFixture.h"
 
+#include "LongTexts.h"
+
 #include "support/ReplyGate.h"
 
 #include "base/Text.h"
@@ -117,6 +119,21 @@ TEST_F(CommentControllerTest, EachKindsRowShowsItsOwnTextsOnFramesThatSurviveReu
         EXPECT_EQ(cell->soureWorldLabel.lock()->frame().x(), wordX);
         EXPECT_EQ(cell->soureWorldLabel.lock()->frame().y(), score->frame().y() + 20);
     }
+}
+
+TEST_F(CommentControllerTest, LongTextsOfARowAreShownCut) {
+    const std::string huge = longtexts::longText();
+    shop.setItems(1, {{{"id", 41}, {"name", huge}, {"avg_point", 4.5}, {"user_count", huge}, {"total_num", huge}}});
+    launchOnTab();
+    chooseKind(1);
+    auto cell = row(0);
+    ASSERT_TRUE(cell) << driver.describe();
+    EXPECT_TRUE(longtexts::isShownCut(text(cell->sub_name)));
+    const std::string figures = text(cell->dp_count);
+    EXPECT_TRUE(base::endsWith(figures, "… 人下载"));
+    EXPECT_EQ(cell->dp_count.lock()->attributedText()->runs.at(0).length, MyTool::kShownTextLength)
+        << "the red figure is the cut one";
+    EXPECT_TRUE(longtexts::isShownCut(text(cell->current_price)));
 }
 
 TEST_F(CommentControllerTest, AKindSwitchDuringALoadMoreShowsNoRowOfTheFormerKind) {

@@ -2,6 +2,8 @@
 // switch, the summary, the picture strip, the reply dialog and what a reply's answer does.
 #include "ReviewFixture.h"
 
+#include "LongTexts.h"
+
 #include "support/ReplyGate.h"
 
 #include "base/Text.h"
@@ -264,6 +266,26 @@ TEST_F(CommentDetailControllerTest, TheReplyDialogChecksItsTextThenSendsItAndThe
     EXPECT_EQ(server.last("biz_dealr", "dealr_dp_list")->param("page"), "1");
     EXPECT_EQ(row(*detail, 0)->_replaytext->text(), "欢迎再来");
     EXPECT_FALSE(driver.alert());
+}
+
+TEST_F(CommentDetailControllerTest, ALongReplyIsEditedAsItIsShown) {
+    auto reviews = shop.reviews(0, ReviewShop::kDinner);
+    reviews[0].reply_content = longtexts::longText();
+    shop.setReviews(0, ReviewShop::kDinner, reviews);
+    launchOnTab();
+    auto detail = open(0, ReviewShop::kDinner);
+    EXPECT_TRUE(longtexts::isShownCut(row(*detail, 0)->_replaytext->text()));
+    // The field holds the reply as the cell shows it; sent back unchanged it is no change.
+    // The edit button is at the foot of the tall reply box.
+    detail->_myTableView->scrollToRowAtIndexPath(ui::IndexPath{0, 0}, ui::TableViewScrollPosition::Bottom, false);
+    ASSERT_TRUE(driver.tap(*row(*detail, 0)->_updateBtn)) << driver.describe();
+    auto alert = driver.alert();
+    auto field = alert ? alert->view->textFieldAtIndex(0) : nullptr;
+    ASSERT_TRUE(field) << driver.describe();
+    EXPECT_TRUE(longtexts::isShownCut(field->text()));
+    ASSERT_TRUE(driver.tapAlertButton("确定"));
+    EXPECT_EQ(takeAlert(), "没有修改回复信息");
+    EXPECT_TRUE(server.requestsFor("biz_dealr", "do_reply_dp").empty());
 }
 
 TEST_F(CommentDetailControllerTest, AReloadWhileTheDialogIsOpenStillRepliesToItsReview) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "LongTexts.h"
+
 #include "app/ApplicationClasses.h"
 #include "gfx/Image.h"
 #include "platform/ui/UiTest.h"
@@ -294,6 +296,12 @@ TEST_F(HeadViewTest, ASummaryShowsItsTextsStarsAndBarFills) {
         }
         EXPECT_EQ(bars().size(), 5u) << "the same five bars, every time";
     }
+}
+
+TEST_F(HeadViewTest, ALongScoreTextIsShownCut) {
+    head->setCountList(kit::modelFromObject<CommentDetail>(nlohmann::json{{"buy_dp_avg", longtexts::longText()}}));
+    EXPECT_TRUE(longtexts::isShownCut(head->scoreLabel.lock()->text()));
+    EXPECT_EQ(starsOf(*head->startView.lock()), "-----");
 }
 
 TEST(HeadViewBars, BarPointsAreTheDigitsBeforeThePoint) {
