@@ -110,8 +110,7 @@ void CommentListCell::apply(const Texts& t) {
     if (auto l = dp_count.lock()) {
         const std::string figure = MyTool::shownText(t.figure);
         gfx::AttributedText text{figure + t.figureUnit, {}};
-        text.runs.push_back(
-            gfx::TextRun{0, base::utf16Length(figure), gfx::Color::redColor(), std::nullopt});
+        text.runs.push_back(gfx::TextRun{0, base::utf16Length(figure), gfx::Color::redColor(), std::nullopt});
         l->setAttributedText(text);
     }
     if (auto l = label2.lock()) l->setText(t.caption);

@@ -123,7 +123,8 @@ TEST_F(CommentControllerTest, EachKindsRowShowsItsOwnTextsOnFramesThatSurviveReu
 
 TEST_F(CommentControllerTest, LongTextsOfARowAreShownCut) {
     const std::string huge = longtexts::longText();
-    shop.setItems(1, {{{"id", 41}, {"name", huge}, {"avg_point", 4.5}, {"user_count", huge}, {"total_num", huge}}});
+    shop.setItems(
+        1, {{{"id", 41}, {"name", huge}, {"avg_point", 4.5}, {"user_count", huge}, {"total_num", huge}}});
     launchOnTab();
     chooseKind(1);
     auto cell = row(0);

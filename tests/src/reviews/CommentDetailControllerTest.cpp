@@ -277,7 +277,8 @@ TEST_F(CommentDetailControllerTest, ALongReplyIsEditedAsItIsShown) {
     EXPECT_TRUE(longtexts::isShownCut(row(*detail, 0)->_replaytext->text()));
     // The field holds the reply as the cell shows it; sent back unchanged it is no change.
     // The edit button is at the foot of the tall reply box.
-    detail->_myTableView->scrollToRowAtIndexPath(ui::IndexPath{0, 0}, ui::TableViewScrollPosition::Bottom, false);
+    detail->_myTableView->scrollToRowAtIndexPath(ui::IndexPath{0, 0}, ui::TableViewScrollPosition::Bottom,
+                                                 false);
     ASSERT_TRUE(driver.tap(*row(*detail, 0)->_updateBtn)) << driver.describe();
     auto alert = driver.alert();
     auto field = alert ? alert->view->textFieldAtIndex(0) : nullptr;

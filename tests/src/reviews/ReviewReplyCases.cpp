@@ -251,7 +251,8 @@ std::vector<ReplyCase> kindCases() {
             .succeeded =
                 [](ReplyFuzzApp& app) {
                     auto detail = detailScreen(app);
-                    return detail && detail->dealList.size() == 1 && app.driver.isShown("菜品很新鲜，下次还来") &&
+                    return detail && detail->dealList.size() == 1 &&
+                           app.driver.isShown("菜品很新鲜，下次还来") &&
                            detail->_headView->scoreLabel.lock()->text() == "4.3";
                 },
         });
@@ -266,7 +267,8 @@ std::vector<ReplyCase> kindCases() {
                 [kind](ReplyFuzzApp& app) {
                     // A stored reply keeps no text for another try and asks for page 1 again.
                     auto detail = detailScreen(app);
-                    if (!detail || detail->keptText(kRepliedReview) || detail->isReplyInFlight()) return false;
+                    if (!detail || detail->keptText(kRepliedReview) || detail->isReplyInFlight())
+                        return false;
                     bool reloaded = false;
                     for (const auto& request : app.server.requests()) {
                         if (request.act() == "do_reply_dp") reloaded = false;

@@ -299,7 +299,8 @@ TEST_F(HeadViewTest, ASummaryShowsItsTextsStarsAndBarFills) {
 }
 
 TEST_F(HeadViewTest, ALongScoreTextIsShownCut) {
-    head->setCountList(kit::modelFromObject<CommentDetail>(nlohmann::json{{"buy_dp_avg", longtexts::longText()}}));
+    head->setCountList(
+        kit::modelFromObject<CommentDetail>(nlohmann::json{{"buy_dp_avg", longtexts::longText()}}));
     EXPECT_TRUE(longtexts::isShownCut(head->scoreLabel.lock()->text()));
     EXPECT_EQ(starsOf(*head->startView.lock()), "-----");
 }
