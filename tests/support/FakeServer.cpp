@@ -187,6 +187,17 @@ void FakeServer::replyWith(const std::string& ctl, const std::string& act, Handl
     standing_[{ctl, act}] = std::move(handler);
 }
 
+void FakeServer::replyAsShop(const std::string& ctl, const std::string& act,
+                             std::function<nlohmann::json(const Request&)> answer) {
+    replyWith(ctl, act, [ctl, act, answer = std::move(answer)](const Request& request) {
+        nlohmann::json reply = answer(request);
+        reply["ctl"] = ctl;
+        if (!act.empty()) reply["act"] = act;
+        reply["is_auth"] = 1;
+        return Response::json(reply);
+    });
+}
+
 void FakeServer::replyOnce(const std::string& ctl, const std::string& act, const nlohmann::json& value) {
     replyOnceRaw(ctl, act, Response::json(value));
 }

@@ -98,6 +98,10 @@ public:
     void reply(const std::string& ctl, const std::string& act, const nlohmann::json& value);
     void replyRaw(const std::string& ctl, const std::string& act, Response response);
     void replyWith(const std::string& ctl, const std::string& act, Handler handler);
+    // Standing answers made by a shop of the test: its reply object with "ctl", "act" (when
+    // there is one) and "is_auth" 1 set, as the platform's server sends them.
+    void replyAsShop(const std::string& ctl, const std::string& act,
+                     std::function<nlohmann::json(const Request&)> answer);
     // One-time answers, used in order before the standing answer.
     void replyOnce(const std::string& ctl, const std::string& act, const nlohmann::json& value);
     void replyOnceRaw(const std::string& ctl, const std::string& act, Response response);

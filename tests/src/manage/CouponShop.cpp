@@ -52,14 +52,10 @@ void CouponShop::install(support::FakeServer& server) {
                                                          {"biz_dealo", "locations"},
                                                          {"biz_dealo", "deals"}};
     for (const auto& [ctl, act] : calls) {
-        server.replyWith(ctl, act,
-                         [this, ctl = std::string(ctl), act = std::string(act)](const support::Request& r) {
-                             json reply = answer(ctl, act, r);
-                             reply["ctl"] = ctl;
-                             if (!act.empty()) reply["act"] = act;
-                             reply["is_auth"] = 1;
-                             return support::Response::json(reply);
-                         });
+        server.replyAsShop(ctl, act,
+                           [this, ctl = std::string(ctl), act = std::string(act)](const support::Request& r) {
+                               return answer(ctl, act, r);
+                           });
     }
 }
 

@@ -30,12 +30,8 @@ EventShop::EventShop() {
 
 void EventShop::install(support::FakeServer& server) {
     for (const char* act : {"", "events", "approval", "refuse"}) {
-        server.replyWith("biz_evento", act, [this, act = std::string(act)](const support::Request& r) {
-            json reply = answer(act, r);
-            reply["ctl"] = "biz_evento";
-            if (!act.empty()) reply["act"] = act;
-            reply["is_auth"] = 1;
-            return support::Response::json(reply);
+        server.replyAsShop("biz_evento", act, [this, act = std::string(act)](const support::Request& r) {
+            return answer(act, r);
         });
     }
 }

@@ -83,14 +83,10 @@ void ManageShop::install(support::FakeServer& server) {
                                                          {"biz_goodso", "delivery_form"},
                                                          {"biz_goodso", "do_delivery"}};
     for (const auto& [ctl, act] : calls) {
-        server.replyWith(ctl, act,
-                         [this, ctl = std::string(ctl), act = std::string(act)](const support::Request& r) {
-                             json reply = answer(ctl, act, r);
-                             reply["ctl"] = ctl;
-                             if (!act.empty()) reply["act"] = act;
-                             reply["is_auth"] = 1;
-                             return support::Response::json(reply);
-                         });
+        server.replyAsShop(ctl, act,
+                           [this, ctl = std::string(ctl), act = std::string(act)](const support::Request& r) {
+                               return answer(ctl, act, r);
+                           });
     }
 }
 
