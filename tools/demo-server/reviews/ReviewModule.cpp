@@ -7,6 +7,7 @@
 #include <ctime>
 #include <string>
 
+#include "DemoReply.h"
 #include "ReviewStore.h"
 #include "shop/ShopStore.h"
 
@@ -30,11 +31,6 @@ constexpr Kind kKinds[] = {
 
 // A reply may hold this many characters at most.
 constexpr std::size_t kMaxReplyCharacters = 500;
-
-void refuse(nlohmann::json& reply, const std::string& info) {
-    reply["status"] = 0;
-    reply["info"] = info;
-}
 
 std::string dateTime(std::int64_t seconds) {
     const std::time_t t = static_cast<std::time_t>(seconds);

@@ -3,6 +3,7 @@
 #include <string>
 #include <variant>
 
+#include "DemoReply.h"
 #include "DemoTime.h"
 #include "VerifyStore.h"
 #include "shop/ShopStore.h"
@@ -55,11 +56,6 @@ constexpr Kind kEvent{.kind = CodeKind::Event,
                       .elsewhere = "该活动报名不能在本门店验证",
                       .valid = "：该活动报名可以验证",
                       .used = "验证成功，活动报名已验证"};
-
-void refuse(nlohmann::json& reply, const std::string& info) {
-    reply["status"] = 0;
-    reply["info"] = info;
-}
 
 // A code the request names, found at one of the account's stores and still usable there.
 struct Target {

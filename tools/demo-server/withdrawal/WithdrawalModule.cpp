@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "BankCard.h"
+#include "DemoReply.h"
 #include "DemoTime.h"
 #include "Money.h"
 #include "SmsStore.h"
@@ -17,13 +18,6 @@ namespace demo {
 
 namespace {
 
-constexpr int kPageSize = 10;
-
-void refuse(nlohmann::json& reply, const std::string& info) {
-    reply["status"] = 0;
-    reply["info"] = info;
-}
-
 std::string smsOn(const DemoContext& context) {
     return context.options.smsOn ? "1" : "0";
 }
@@ -35,8 +29,8 @@ nlohmann::json supplierInfo(const WithdrawalStore::Shop& shop) {
             {"bank_info", shop.bankInfo()}};
 }
 
-// The signed-in account's shop, or the refusal already in the reply.
-std::optional<WithdrawalStore::Shop> shopOrRefuse(DemoContext& context, nlohmann::json& reply) {
+// The signed-in account's shop with its balance and card, or the refusal already in the reply.
+std::optional<WithdrawalStore::Shop> withdrawalShopOrRefuse(DemoContext& context, nlohmann::json& reply) {
     auto shop = WithdrawalStore(context.db).shopOf(*context.accountId);
     if (!shop) refuse(reply, "商户不存在");
     return shop;
@@ -87,7 +81,7 @@ std::variant<WithdrawalStore::Confirmation, std::string> confirmation(DemoContex
 
 // The balance screen: the shop, its card and one page of its withdrawals.
 void history(DemoContext& context, nlohmann::json& reply) {
-    const auto shop = shopOrRefuse(context, reply);
+    const auto shop = withdrawalShopOrRefuse(context, reply);
     if (!shop) return;
     WithdrawalStore store(context.db);
     const auto page = context.request.number("page").value_or(1);
@@ -110,7 +104,7 @@ void history(DemoContext& context, nlohmann::json& reply) {
 // The withdrawal form's data, once a card is bound and there is money to withdraw.
 void submitForm(DemoContext& context, nlohmann::json& reply) {
     reply["is_auth"] = 1;
-    const auto shop = shopOrRefuse(context, reply);
+    const auto shop = withdrawalShopOrRefuse(context, reply);
     if (!shop) return;
     if (!shop->hasCard()) return refuse(reply, "请先绑定银行卡");
     if (shop->balanceCents <= 0) return refuse(reply, "暂无可提现余额");
@@ -122,7 +116,7 @@ void submitForm(DemoContext& context, nlohmann::json& reply) {
 }
 
 void doSubmit(DemoContext& context, nlohmann::json& reply) {
-    const auto shop = shopOrRefuse(context, reply);
+    const auto shop = withdrawalShopOrRefuse(context, reply);
     if (!shop) return;
     if (!shop->hasCard()) return refuse(reply, "请先绑定银行卡");
     const auto cents = Money::parseAmount(context.request.text("money"));
@@ -139,7 +133,7 @@ void doSubmit(DemoContext& context, nlohmann::json& reply) {
 
 // The binding form's data: where the code goes and how the binding is confirmed.
 void bindForm(DemoContext& context, nlohmann::json& reply) {
-    const auto shop = shopOrRefuse(context, reply);
+    const auto shop = withdrawalShopOrRefuse(context, reply);
     if (!shop) return;
     reply["status"] = 1;
     reply["mobile"] = shop->mobile;
@@ -147,7 +141,7 @@ void bindForm(DemoContext& context, nlohmann::json& reply) {
 }
 
 void doBind(DemoContext& context, nlohmann::json& reply) {
-    const auto shop = shopOrRefuse(context, reply);
+    const auto shop = withdrawalShopOrRefuse(context, reply);
     if (!shop) return;
     const std::string bankName = base::trim(context.request.text("bank_name"));
     const std::string bankNum = context.request.text("bank_num");
@@ -168,7 +162,7 @@ void doBind(DemoContext& context, nlohmann::json& reply) {
 // A code to the shop's phone. No message can be sent from here, so the code is printed on
 // standard output and in the log for the person trying the application.
 void sendCode(DemoContext& context, nlohmann::json& reply) {
-    const auto shop = shopOrRefuse(context, reply);
+    const auto shop = withdrawalShopOrRefuse(context, reply);
     if (!shop) return;
     const std::string mobile = context.request.text("mobile");
     if (shop->mobile.empty() || mobile != shop->mobile)
