@@ -62,6 +62,16 @@ protected:
         std::filesystem::remove_all(dataRoot);
     }
 
+    // The verification tab's request at launch answered with no stores, so that a signed-in
+    // launch reaches the dock whichever tab a test is about.
+    void answerNoStores() {
+        server.reply("biz_dealv", "",
+                     {{"ctl", "biz_dealv"},
+                      {"biz_user_status", 1},
+                      {"is_auth", 1},
+                      {"location_list", nlohmann::json::array()}});
+    }
+
     // Settings an earlier run left in sys_conf, written before launch(); the server address
     // always points at the fake server.
     void presetRows(std::vector<std::pair<std::string, std::string>> rows) { preset = std::move(rows); }

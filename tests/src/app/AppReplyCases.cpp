@@ -16,9 +16,7 @@ const ReplyCases cases({
                   {"forced_upgrade", 0}},
         .arrange =
             [](ReplyFuzzApp& app) {
-                app.server.reply("biz_dealv", "",
-                                 {{"ctl", "biz_dealv"}, {"is_auth", 1}, {"biz_user_status", 1},
-                                  {"location_list", json::array()}});
+                app.answerNoStores();
                 app.server.reply("biz_more", "", {{"ctl", "biz_more"}, {"shop_tel", "0571-88886666"}});
                 app.presetSignedIn();
                 app.prepareData();

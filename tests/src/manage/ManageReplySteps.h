@@ -31,11 +31,7 @@ std::shared_ptr<T> top(ReplyFuzzApp& app) {
 // Signed in with the management shop answering, on the management menu.
 inline void arrangeMenu(ReplyFuzzApp& app) {
     app.keep<ManageShop>().install(app.server);
-    app.server.reply("biz_dealv", "",
-                     {{"ctl", "biz_dealv"},
-                      {"biz_user_status", 1},
-                      {"is_auth", 1},
-                      {"location_list", nlohmann::json::array()}});
+    app.answerNoStores();
     app.presetSignedIn();
     app.launch();
     app.settle();

@@ -46,6 +46,7 @@ class MainController;
 // launch of AppTestFixture, and a few steps every screen's cases take.
 class ReplyFuzzApp : public AppTestFixture {
 public:
+    using AppTestFixture::answerNoStores;
     using AppTestFixture::appDelegate;
     using AppTestFixture::driver;
     using AppTestFixture::launch;

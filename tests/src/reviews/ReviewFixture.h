@@ -6,33 +6,23 @@
 #include <memory>
 #include <string>
 
-#include "AppTestFixture.h"
 #include "ReviewShop.h"
+#include "TabFixture.h"
 #include "gfx/Image.h"
 #include "kit/ImageLoader.h"
 #include "kit/ProgressHUD.h"
 #include "reviews/CommentController.h"
 #include "reviews/CommentDetailController.h"
-#include "shell/Dock.h"
-#include "shell/MainController.h"
-#include "ui/NavigationController.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
 
 // The application launched signed in against the fake server's review shop, with the
 // reviews tab shown.
-class ReviewFixture : public AppTestFixture {
+class ReviewFixture : public TabFixture<1> {
 protected:
-    static constexpr int kTab = 1;
-
     void SetUp() override {
-        AppTestFixture::SetUp();
+        TabFixture::SetUp();
         shop.install(server);
-        server.reply("biz_dealv", "",
-                     {{"ctl", "biz_dealv"},
-                      {"biz_user_status", 1},
-                      {"is_auth", 1},
-                      {"location_list", nlohmann::json::array()}});
         servePictures();
     }
 
@@ -40,7 +30,7 @@ protected:
         settle();
         // No picture may still be written into the data folder as it is removed.
         kit::ImageLoader::shared().waitForDiskAndDecoding();
-        AppTestFixture::TearDown();
+        TabFixture::TearDown();
     }
 
     // Every picture the shop's reviews name, as 400 x 300 PNG files (a picture of a
@@ -64,25 +54,8 @@ protected:
         }
     }
 
-    void launchOnTab() {
-        presetSignedIn();
-        launch();
-        settle();
-        auto main = appDelegate()->mainController();
-        ASSERT_TRUE(driver.tap(*main->dock()->subviews().at(kTab)));
-        settle();
-    }
-
-    ui::NavigationController& tab() const {
-        auto main = appDelegate()->mainController();
-        return dynamic_cast<ui::NavigationController&>(*main->childViewControllers().at(kTab));
-    }
     std::shared_ptr<CommentController> list() const {
         return std::dynamic_pointer_cast<CommentController>(tab().viewControllers().front());
-    }
-    template <class T>
-    std::shared_ptr<T> top() const {
-        return std::dynamic_pointer_cast<T>(tab().topViewController());
     }
 
     // The visible cell of a row of a table, or null.

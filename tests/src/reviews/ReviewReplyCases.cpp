@@ -53,9 +53,7 @@ std::int64_t firstItem(int kind) {
 // Signed in, the review shop answering; the tab shown when `show`.
 void arrangeShop(ReplyFuzzApp& app, ReviewShop& shop, bool show) {
     shop.install(app.server);
-    app.server.reply(
-        "biz_dealv", "",
-        {{"ctl", "biz_dealv"}, {"biz_user_status", 1}, {"is_auth", 1}, {"location_list", json::array()}});
+    app.answerNoStores();
     app.presetSignedIn();
     app.launch();
     app.settle();

@@ -10,8 +10,7 @@ using nlohmann::json;
 
 // Answers for what the verification tab sends whenever it shows.
 void answerTheFirstTab(ReplyFuzzApp& app) {
-    app.server.reply("biz_dealv", "",
-                     {{"ctl", "biz_dealv"}, {"is_auth", 1}, {"biz_user_status", 1}, {"location_list", json::array()}});
+    app.answerNoStores();
 }
 
 bool signedInAs(const std::string& name) {

@@ -31,11 +31,7 @@ class Shell : public AppTestFixture {
 protected:
     void SetUp() override {
         AppTestFixture::SetUp();
-        server.reply("biz_dealv", "",
-                     {{"ctl", "biz_dealv"},
-                      {"biz_user_status", 1},
-                      {"is_auth", 1},
-                      {"location_list", nlohmann::json::array()}});
+        answerNoStores();
         server.reply("biz_more", "",
                      {{"ctl", "biz_more"}, {"biz_user_status", 1}, {"shop_tel", "0571-88886666"}});
     }

@@ -3,14 +3,11 @@
 #include <memory>
 #include <string>
 
-#include "AppTestFixture.h"
+#include "TabFixture.h"
 #include "WithdrawShop.h"
 #include "kit/ProgressHUD.h"
-#include "shell/Dock.h"
-#include "shell/MainController.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
-#include "ui/NavigationController.h"
 #include "ui/TextField.h"
 #include "withdraw/AddBankController.h"
 #include "withdraw/SmsCountdown.h"
@@ -18,10 +15,8 @@
 
 // The application launched signed in against the fake server's withdrawal shop, with the
 // withdrawal tab shown.
-class WithdrawFixture : public AppTestFixture {
+class WithdrawFixture : public TabFixture<3> {
 protected:
-    static constexpr int kTab = 3;
-
     // The two ways of confirming: the mode's sms_on, the request key that carries the
     // confirmation, the key that must stay out, and what the shop accepts.
     struct Confirmation {
@@ -36,31 +31,8 @@ protected:
     };
 
     void SetUp() override {
-        AppTestFixture::SetUp();
+        TabFixture::SetUp();
         shop.install(server);
-        server.reply("biz_dealv", "",
-                     {{"ctl", "biz_dealv"},
-                      {"biz_user_status", 1},
-                      {"is_auth", 1},
-                      {"location_list", nlohmann::json::array()}});
-    }
-
-    void launchOnTab() {
-        presetSignedIn();
-        launch();
-        settle();
-        auto main = appDelegate()->mainController();
-        ASSERT_TRUE(driver.tap(*main->dock()->subviews().at(kTab)));
-        settle();
-    }
-
-    ui::NavigationController& tab() const {
-        auto main = appDelegate()->mainController();
-        return dynamic_cast<ui::NavigationController&>(*main->childViewControllers().at(kTab));
-    }
-    template <class T>
-    std::shared_ptr<T> top() const {
-        return std::dynamic_pointer_cast<T>(tab().topViewController());
     }
 
     // The withdrawal form as the balance screen hands it over, shown.

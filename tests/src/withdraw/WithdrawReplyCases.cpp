@@ -46,9 +46,7 @@ void arrangeTab(ReplyFuzzApp& app, bool card) {
     auto& shop = app.keep<WithdrawShop>();
     if (!card) shop.unbindCard();
     shop.install(app.server);
-    app.server.reply(
-        "biz_dealv", "",
-        {{"ctl", "biz_dealv"}, {"biz_user_status", 1}, {"is_auth", 1}, {"location_list", json::array()}});
+    app.answerNoStores();
     app.presetSignedIn();
     app.launch();
     app.settle();
