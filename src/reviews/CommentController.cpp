@@ -4,15 +4,13 @@
 
 #include "core/BarButtonItemWend.h"
 #include "core/GlobalVariables.h"
-#include "core/MyTool.h"
-#include "gfx/Image.h"
+#include "core/MenuList.h"
 #include "reviews/CommentDetailController.h"
 #include "reviews/CommentListCell.h"
+#include "shell/CellLoader.h"
 #include "shell/PagedList.h"
 #include "ui/Button.h"
 #include "ui/ClassRegistry.h"
-#include "ui/ImageView.h"
-#include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/Screen.h"
@@ -42,17 +40,7 @@ void CommentController::viewDidLoad() {
     _netHttp = std::make_shared<NetHttpManager>();
     dealList.clear();
 
-    auto table = commentTableView.lock();
-    if (!table) {
-        // Without its layout file the screen still lists.
-        table = std::make_shared<ui::TableView>();
-        view()->addSubview(table);
-        commentTableView = table;
-    }
-    table->setDelegate(sharedAs<ui::Object>());
-    table->setDataSource(sharedAs<ui::Object>());
-    table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    table->setBackgroundColor(gfx::Color::rgb255(240, 240, 240));
+    auto table = setUpListTable(commentTableView);
 
     PagedList::Config list;
     list.request = [this](RequestParams& params) {
@@ -66,10 +54,6 @@ void CommentController::viewDidLoad() {
     };
     _pagedList = std::make_unique<PagedList>(*this, table, _netHttp, std::move(list));
     setupRefresh();
-
-    const gfx::Rect app = ui::Screen::mainScreen().applicationFrame();
-    view()->setFrame({app.x(), 0, app.width(), app.height() - 44});
-    table->setFrame({app.x(), 0, app.width(), app.height() - 44});
 
     const double screenWidth = ui::Screen::mainScreen().bounds().width();
     _verifyMenuListView = std::make_shared<ui::View>(gfx::Rect{screenWidth - 10 - 127, 5, 127, 100});
@@ -114,41 +98,15 @@ void CommentController::layoutBarButton() {
 }
 
 void CommentController::addVerifyMenuListView() {
-    // Four rows of 25 points in a thin orange frame with orange dividers; each row's button
-    // covers its icon and title.
-    const gfx::Rect menu = _verifyMenuListView->frame();
-    const double w = menu.width(), h = menu.height();
-    const auto linePattern = gfx::Color::patternImage(
-        MyTool::imageWithColor(gfx::Color::rgba(0.988, 0.435, 0.0275, 1), menu.size));
-    const gfx::Rect lines[] = {{0, 0, 0.6, h},  {w, 0, 0.6, h},  {0, 0, w, 0.6}, {0, h, w, 0.6},
-                               {0, 25, w, 0.6}, {0, 50, w, 0.6}, {0, 75, w, 0.6}};
-    for (const auto& frame : lines) {
-        auto line = std::make_shared<ui::View>(frame);
-        line->setBackgroundColor(linePattern);
-        _verifyMenuListView->addSubview(line);
-    }
-    for (std::int32_t kind = 0; kind < CommentKind::kCount; ++kind) {
-        auto label = std::make_shared<ui::Label>(gfx::Rect{35, 25.0 * kind + 3, 100, 21});
-        label->setText(CommentKind::of(kind)->menuRow);
-        label->setFont(gfx::Font::systemFont(14));
-        label->setTextColor(gfx::Color::rgb255(250, 114, 10));
-        _verifyMenuListView->addSubview(label);
-    }
-    for (std::int32_t kind = 0; kind < CommentKind::kCount; ++kind) {
-        auto icon = std::make_shared<ui::ImageView>(gfx::Image::named(kMenuIcons[kind]));
-        icon->setFrame({8, 25.0 * kind + 3, 20, 20});
-        _verifyMenuListView->addSubview(icon);
-    }
-    std::shared_ptr<ui::Button>* buttons[] = {&tugouCommentBtn, &youhuiCommentBtn, &activityCommentBtn,
-                                              &mengdianCommentBtn};
-    for (std::int32_t kind = 0; kind < CommentKind::kCount; ++kind) {
-        auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
-        button->setTag(kind + 1);
-        button->setFrame({0, 25.0 * kind, w, 25});
-        button->addTarget(this, &CommentController::click, ui::ControlEvent::TouchUpInside);
-        _verifyMenuListView->addSubview(button);
-        *buttons[kind] = button;
-    }
+    std::vector<MenuList::Row> rows;
+    for (std::int32_t kind = 0; kind < CommentKind::kCount; ++kind)
+        rows.push_back({kMenuIcons[kind], CommentKind::of(kind)->menuRow});
+    const auto buttons = MenuList::addRows(*_verifyMenuListView, rows, 25, 3,
+                                           ui::TargetAction::member(this, &CommentController::click));
+    tugouCommentBtn = buttons[0];
+    youhuiCommentBtn = buttons[1];
+    activityCommentBtn = buttons[2];
+    mengdianCommentBtn = buttons[3];
 }
 
 void CommentController::verifyClick() {
@@ -184,9 +142,7 @@ double CommentController::tableViewHeightForRowAtIndexPath(ui::TableView* /*tabl
 
 std::shared_ptr<ui::TableViewCell> CommentController::tableViewCellForRowAtIndexPath(
     ui::TableView* tableView, const ui::IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<CommentListCell>(
-        tableView->dequeueReusableCellWithIdentifier(CommentListCell::kReuseIdentifier));
-    if (!cell) cell = CommentListCell::fromLayout();
+    auto cell = dequeueCell<CommentListCell>(*tableView, CommentListCell::kReuseIdentifier);
     const auto row = static_cast<std::size_t>(indexPath.row);
     if (row < dealList.size()) cell->setCellContent(dealList[row]);
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);

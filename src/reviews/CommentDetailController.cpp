@@ -154,7 +154,7 @@ void CommentDetailController::requestDone(const nlohmann::json* reply, const Htt
 
 void CommentDetailController::replyAnswered(const nlohmann::json* reply) {
     _replyRequest = 0;
-    const std::int64_t reviewId = _replySent.reviewId;
+    const std::int64_t reviewId = _replySent;
     if (!reply) {
         // The client has said that the server could not be reached; the text waits for a retry.
         _keptTexts[reviewId] = _textSent;
@@ -192,17 +192,17 @@ void CommentDetailController::DetailbtnClick(std::int32_t /*which*/, std::int64_
     const auto& review = dealList[static_cast<std::size_t>(row)]->commentDetail();
     if (!review) return;
     _selectRow = static_cast<std::int32_t>(row);
+    _replyTarget = review->id;
     // The dialog holds the reply as the cell shows it; sent back unchanged it is no change.
-    _replyTarget = ReplyTarget{review->id, MyTool::shownText(review->reply_content.value_or(std::string()))};
+    _orldText = MyTool::shownText(review->reply_content.value_or(std::string()));
 
     answerAlertView = std::make_shared<ui::AlertView>(kindOf(type).replyTitle, "", sharedAs<ui::Object>(),
                                                       "取消", std::vector<std::string>{"确定"});
     answerAlertView->setAlertViewStyle(ui::AlertViewStyle::PlainTextInput);
     auto field = answerAlertView->textFieldAtIndex(0);
-    _orldText = _replyTarget->oldText;
     if (field) {
         auto kept = _keptTexts.find(review->id);
-        field->setText(kept != _keptTexts.end() ? kept->second : _replyTarget->oldText);
+        field->setText(kept != _keptTexts.end() ? kept->second : _orldText);
     }
     answerAlertView->show();
 }
@@ -232,7 +232,7 @@ void CommentDetailController::loadAnswerNetData(const std::string& text) {
     RequestParams params;
     params["ctl"] = std::string(kind.ctl);
     params["act"] = std::string(kReplyAct);
-    params["data_id"] = std::to_string(_replyTarget->reviewId);
+    params["data_id"] = std::to_string(*_replyTarget);
     params["reply_content"] = text;
     _replySent = *_replyTarget;
     _textSent = text;

@@ -41,12 +41,6 @@ class CommentDetailController : public ScreenController,
                                 public ui::TableViewDataSource,
                                 public ui::TableViewHeightForRow {
 public:
-    // What the reply dialog was opened for.
-    struct ReplyTarget {
-        std::int64_t reviewId = 0;
-        std::string oldText;  // the review's reply when the dialog opened
-    };
-
     // Set before the push: the item's id as decimal text, and its kind (0 to 3).
     std::string id;
     std::int32_t type = 0;
@@ -80,7 +74,6 @@ public:
 
     // --- State, for the screen's tests
     const std::string& is_bad() const { return _is_bad; }
-    const std::optional<ReplyTarget>& replyTarget() const { return _replyTarget; }
     bool isReplyInFlight() const { return _replyRequest != 0; }
     // The text kept for a review after its reply was refused or failed.
     std::optional<std::string> keptText(std::int64_t reviewId) const;
@@ -104,10 +97,11 @@ private:
     std::string _is_bad = "0";
     // Whether the list reply being handled is one this screen takes (`is_auth` exactly 1).
     bool _takingPage = false;
-    std::optional<ReplyTarget> _replyTarget;
-    // The reply sent and not yet answered: its request and what it sent.
+    // The review the open reply dialog answers, kept when it opened.
+    std::optional<std::int64_t> _replyTarget;
+    // The reply sent and not yet answered: its request, its review and its text.
     NetHttpManager::RequestNumber _replyRequest = 0;
-    ReplyTarget _replySent;
+    std::int64_t _replySent = 0;
     std::string _textSent;
     std::map<std::int64_t, std::string> _keptTexts;
 };

@@ -4,9 +4,9 @@
 #include "core/MyTool.h"
 #include "gfx/Font.h"
 #include "gfx/TextLayout.h"
+#include "shell/CellLoader.h"
 #include "ui/ClassRegistry.h"
 #include "ui/Label.h"
-#include "ui/LayoutLoader.h"
 
 namespace {
 
@@ -46,12 +46,7 @@ void CommentListCell::registerClass() {
 }
 
 std::shared_ptr<CommentListCell> CommentListCell::fromLayout() {
-    auto cell = ui::LayoutLoader::loadNibNamed("CommentListCell", nullptr).last<CommentListCell>();
-    if (!cell) {
-        cell = std::make_shared<CommentListCell>();
-        cell->setReuseIdentifier(kReuseIdentifier);
-    }
-    return cell;
+    return cellFromLayout<CommentListCell>(kReuseIdentifier);
 }
 
 void CommentListCell::awakeFromNib() {

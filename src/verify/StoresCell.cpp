@@ -1,9 +1,9 @@
 #include "verify/StoresCell.h"
 
 #include "core/MyTool.h"
+#include "shell/CellLoader.h"
 #include "ui/ClassRegistry.h"
 #include "ui/Label.h"
-#include "ui/LayoutLoader.h"
 #include "verify/Stores.h"
 
 void StoresCell::registerClass() {
@@ -11,12 +11,7 @@ void StoresCell::registerClass() {
 }
 
 std::shared_ptr<StoresCell> StoresCell::fromLayout() {
-    auto cell = ui::LayoutLoader::loadNibNamed("StoresCell", nullptr).last<StoresCell>();
-    if (!cell) {
-        cell = std::make_shared<StoresCell>();
-        cell->setReuseIdentifier(kReuseIdentifier);
-    }
-    return cell;
+    return cellFromLayout<StoresCell>(kReuseIdentifier);
 }
 
 void StoresCell::setCellContent(const Stores& store) {

@@ -1,9 +1,9 @@
 #include "withdraw/MineCell.h"
 
 #include "core/MyTool.h"
+#include "shell/CellLoader.h"
 #include "ui/ClassRegistry.h"
 #include "ui/Label.h"
-#include "ui/LayoutLoader.h"
 #include "withdraw/Mine.h"
 
 void MineCell::registerClass() {
@@ -14,12 +14,7 @@ void MineCell::registerClass() {
 }
 
 std::shared_ptr<MineCell> MineCell::fromLayout() {
-    auto cell = ui::LayoutLoader::loadNibNamed("MineCell", nullptr).last<MineCell>();
-    if (!cell) {
-        cell = std::make_shared<MineCell>();
-        cell->setReuseIdentifier(kReuseIdentifier);
-    }
-    return cell;
+    return cellFromLayout<MineCell>(kReuseIdentifier);
 }
 
 void MineCell::setCellContent(const Mine& mine) {
