@@ -81,6 +81,10 @@ void MyTool::showNoData(ui::ViewController& controller, const std::optional<std:
         });
 }
 
+void MyTool::showNoPermission(ui::ViewController& controller) {
+    showNoData(controller, std::string("没有操作验证权限"));
+}
+
 void MyTool::downloadImage(const std::string& url, std::shared_ptr<const gfx::Image> place,
                            const std::shared_ptr<ui::ImageView>& imageView) {
     if (!imageView) return;

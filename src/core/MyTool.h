@@ -32,6 +32,8 @@ public:
     // A 35-point banner with the message ("暂无数据" when none) that slides out from under
     // the controller's navigation bar and back again; gone 1.1 seconds after the call.
     static void showNoData(ui::ViewController& controller, const std::optional<std::string>& message);
+    // The banner of a reply that grants the account no access to the screen ("没有操作验证权限").
+    static void showNoPermission(ui::ViewController& controller);
     // Sets the image view's image from the URL asynchronously (cached), showing the
     // placeholder until then.
     static void downloadImage(const std::string& url, std::shared_ptr<const gfx::Image> place,

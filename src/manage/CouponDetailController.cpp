@@ -75,7 +75,7 @@ void CouponDetailController::requestDone(const nlohmann::json* reply, const Http
     hideHUD();
     if (!reply) return;
     if (base::json::int32(*reply, "is_auth") == 0) {
-        MyTool::showNoData(*this, std::string("没有操作验证权限"));
+        MyTool::showNoPermission(*this);
         return;
     }
     // The header follows the module the reply names; another leaves it as it is.

@@ -176,7 +176,7 @@ void DeliveryController::requestDone(const nlohmann::json* reply, const HttpErro
     hideHUD();
     if (!reply) return;
     if (base::json::int32(*reply, "is_auth") == 0) {
-        MyTool::showNoData(*this, std::string("没有操作验证权限"));
+        MyTool::showNoPermission(*this);
         return;
     }
     // A reply is known by the request it answers; the echoed act decides only for a reply
@@ -235,7 +235,7 @@ void DeliveryController::fillForm(const nlohmann::json& reply) {
     const std::string consignee = MyTool::shownText(base::json::text(address ? *address : none, "consignee"));
     const std::string mobile = MyTool::shownText(base::json::text(address ? *address : none, "mobile"));
     const std::string street = MyTool::shownText(base::json::text(address ? *address : none, "address"));
-    if (auto label = express_name.lock()) label->setText(MyTool::shownText(preferred));
+    MyTool::showText(express_name, preferred);
     if (auto label = info.lock()) {
         // "收货地址: " and the comma stand before the mobile number.
         label->setAttributedText(MyTool::colouredText(

@@ -31,7 +31,7 @@ void DeliveryGoodsCell::awakeFromNib() {
 
 void DeliveryGoodsCell::setCellContent(const DeliveryGoods& item, bool selected) {
     MyTool::downloadImage(item.deal_icon, nullptr, icon.lock());
-    if (auto name = sub_name.lock()) name->setText(MyTool::shownText(item.name));
+    MyTool::showText(sub_name, item.name);
     id = item.id;
     if (auto label = proper.lock()) {
         const gfx::Color orange = gfx::Color::rgba(1, 0.5, 0, 1);

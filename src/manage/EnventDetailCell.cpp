@@ -34,10 +34,6 @@ void EnventDetailCell::awakeFromNib() {
 
 namespace {
 
-void show(const std::weak_ptr<ui::Label>& label, const std::string& text) {
-    if (auto l = label.lock()) l->setText(MyTool::shownText(text));
-}
-
 void setShown(const std::shared_ptr<ui::View>& view, bool shown) {
     if (view) view->setHidden(!shown);
 }
@@ -45,8 +41,8 @@ void setShown(const std::shared_ptr<ui::View>& view, bool shown) {
 }  // namespace
 
 void EnventDetailCell::setCellContent(const EnventDetail& signUp) {
-    show(user_name, signUp.user_name);
-    show(f_create_time, signUp.f_create_time);
+    MyTool::showText(user_name, signUp.user_name);
+    MyTool::showText(f_create_time, signUp.f_create_time);
     id = signUp.id;
     const bool undecided = signUp.is_verify == EnventDetail::kUndecided;
     const bool refused = signUp.is_verify == EnventDetail::kRefused;
@@ -54,7 +50,7 @@ void EnventDetailCell::setCellContent(const EnventDetail& signUp) {
     setShown(refuse.lock(), undecided);
     setShown(tickImage, signUp.is_verify == EnventDetail::kApproved);
     setShown(status.lock(), refused);
-    show(status, refused ? "已拒绝" : "");
+    MyTool::showText(status, refused ? "已拒绝" : "");
 }
 
 void EnventDetailCell::throughAction(ui::Object*) {

@@ -89,7 +89,7 @@ void EnventDetailController::takeHeader(const nlohmann::json& reply) {
     const std::pair<const std::weak_ptr<ui::Label>*, const char*> labels[] = {
         {&name, "name"}, {&submit_count, "submit_count"}, {&f_event_end_time, "f_event_end_time"}};
     for (const auto& [label, key] : labels) {
-        if (auto l = label->lock()) l->setText(MyTool::shownText(base::json::text(event, key)));
+        MyTool::showText(*label, base::json::text(event, key));
     }
 }
 
@@ -165,7 +165,7 @@ void EnventDetailController::decisionDone(const nlohmann::json* reply) {
     // A failed request: the client has said so; nothing is reloaded.
     if (!reply) return;
     if (base::json::int32(*reply, "is_auth") == 0) {
-        MyTool::showNoData(*this, std::string("没有操作验证权限"));
+        MyTool::showNoPermission(*this);
         return;
     }
     if (base::json::has(*reply, "act") && base::json::text(*reply, "act") != _decisionAct) {

@@ -15,18 +15,10 @@ void EventCell::registerClass() {
         .outlet("icon", &EventCell::icon);
 }
 
-namespace {
-
-void show(const std::weak_ptr<ui::Label>& label, const std::string& text) {
-    if (auto l = label.lock()) l->setText(MyTool::shownText(text));
-}
-
-}  // namespace
-
 void EventCell::setCellContent(const Event& event) {
-    show(name, event.name);
-    show(total_count, event.total_count);
-    show(submit_count, event.submit_count);
-    show(f_event_end_time, event.f_event_end_time);
+    MyTool::showText(name, event.name);
+    MyTool::showText(total_count, event.total_count);
+    MyTool::showText(submit_count, event.submit_count);
+    MyTool::showText(f_event_end_time, event.f_event_end_time);
     MyTool::downloadImage(event.icon, nullptr, icon.lock());
 }

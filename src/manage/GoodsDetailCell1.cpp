@@ -21,7 +21,7 @@ void GoodsDetailCell1::awakeFromNib() {
 
 void GoodsDetailCell1::setCellContent(const GoodsDetail& order) {
     GoodsDetailCell::setCellContent(order);
-    if (auto name = consignee.lock()) name->setText(MyTool::shownText(order.consignee));
+    MyTool::showText(consignee, order.consignee);
     if (auto message = deliverMessage.lock()) {
         const std::string mobile = MyTool::shownText(order.mobile);
         message->setAttributedText(

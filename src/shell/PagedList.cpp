@@ -102,7 +102,7 @@ bool PagedList::handleReply(const nlohmann::json* reply) {
         return false;
     }
     if (base::json::int32(*reply, "is_auth") == 0) {
-        MyTool::showNoData(screen_, std::string("没有操作验证权限"));
+        MyTool::showNoPermission(screen_);
         endRefreshing();
         return true;
     }

@@ -64,7 +64,8 @@ public:
     // there) and starts a pull-down refresh; when one is running already, page 1 is asked
     // for again at once with the request's present keys (the running one is replaced).
     void setupRefresh();
-    // Loads page 1: the pull-down's action.
+    // Loads page 1 at once: the pull-down's action, and a screen's reload (after a kind or
+    // filter switch, say).
     void headerRereshing();
     void footerRereshing();
     void loadNetData(std::int32_t page);

@@ -14,10 +14,6 @@ class StoresCell : public ui::TableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "IndexCellIdentifier";
 
-    // A cell from the layout file (its last top-level object); a plain cell when the file
-    // cannot be loaded, so the list still has a row.
-    static std::shared_ptr<StoresCell> fromLayout();
-
     // Shows the store's name.
     void setCellContent(const Stores& store);
 

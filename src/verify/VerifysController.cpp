@@ -13,6 +13,7 @@
 #include "gfx/Image.h"
 #include "kit/KeyboardManager.h"
 #include "kit/ModelConverter.h"
+#include "shell/CellLoader.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/ClassRegistry.h"
@@ -70,8 +71,6 @@ std::int32_t modeOfModule(const std::string& ctl) {
     }
     return -1;
 }
-
-constexpr const char* kNoPermission = "没有操作验证权限";
 
 }  // namespace
 
@@ -382,9 +381,7 @@ double VerifysController::tableViewHeightForRowAtIndexPath(ui::TableView* /*tabl
 
 std::shared_ptr<ui::TableViewCell> VerifysController::tableViewCellForRowAtIndexPath(
     ui::TableView* tableView, const ui::IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<StoresCell>(
-        tableView->dequeueReusableCellWithIdentifier(StoresCell::kReuseIdentifier));
-    if (!cell) cell = StoresCell::fromLayout();
+    auto cell = dequeueCell<StoresCell>(*tableView, StoresCell::kReuseIdentifier);
     if (indexPath.row >= 0 && static_cast<std::size_t>(indexPath.row) < dealList.size()) {
         cell->setCellContent(dealList[static_cast<std::size_t>(indexPath.row)]);
     }
@@ -632,7 +629,7 @@ void VerifysController::storeListReply(std::int32_t mode, const nlohmann::json& 
     // A list of a mode the clerk has left would choose a store of another mode.
     if (mode != _currentVerify) return;
     const std::int32_t auth = base::json::int32(reply, "is_auth");
-    if (auth == 0) MyTool::showNoData(*this, std::string(kNoPermission));
+    if (auth == 0) MyTool::showNoPermission(*this);
     if (auth != 1) {
         forgetStores();
         return;

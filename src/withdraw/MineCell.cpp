@@ -1,7 +1,6 @@
 #include "withdraw/MineCell.h"
 
 #include "core/MyTool.h"
-#include "shell/CellLoader.h"
 #include "ui/ClassRegistry.h"
 #include "ui/Label.h"
 #include "withdraw/Mine.h"
@@ -11,10 +10,6 @@ void MineCell::registerClass() {
         .outlet("f_create_time", &MineCell::f_create_time)
         .outlet("money", &MineCell::money)
         .outlet("status", &MineCell::status);
-}
-
-std::shared_ptr<MineCell> MineCell::fromLayout() {
-    return cellFromLayout<MineCell>(kReuseIdentifier);
 }
 
 void MineCell::setCellContent(const Mine& mine) {

@@ -15,10 +15,6 @@ class MineCell : public ui::TableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "IndexCellIdentifier";
 
-    // A cell from the layout file (its last top-level object); a plain cell when the file
-    // cannot be loaded, so the list still has a row.
-    static std::shared_ptr<MineCell> fromLayout();
-
     void setCellContent(const Mine& mine);
 
     std::weak_ptr<ui::Label> f_create_time;

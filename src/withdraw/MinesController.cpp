@@ -8,6 +8,7 @@
 #include "core/VelnorMessage.h"
 #include "gfx/Color.h"
 #include "kit/ModelConverter.h"
+#include "shell/CellLoader.h"
 #include "shell/PagedList.h"
 #include "ui/Button.h"
 #include "ui/ClassRegistry.h"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr const char* kModule = "biz_withdrawal";
 constexpr const char* kFormAct = "submit_form";
-constexpr const char* kNoPermission = "没有操作验证权限";
 constexpr double kDockHeight = 49;
 
 void setFrameOrigin(ui::View& view, double y, double width) {
@@ -153,7 +153,7 @@ void MinesController::requestDone(const nlohmann::json* reply, const HttpError* 
 void MinesController::submitFormReply(const nlohmann::json& reply) {
     if (base::json::text(reply, "act") != kFormAct) return;
     if (base::json::int32(reply, "is_auth") == 0) {
-        MyTool::showNoData(*this, std::string(kNoPermission));
+        MyTool::showNoPermission(*this);
         return;
     }
     if (base::json::int32(reply, "status") != 1) {
@@ -225,9 +225,7 @@ int MinesController::tableViewNumberOfRowsInSection(ui::TableView* /*tableView*/
 
 std::shared_ptr<ui::TableViewCell> MinesController::tableViewCellForRowAtIndexPath(
     ui::TableView* tableView, const ui::IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<MineCell>(
-        tableView->dequeueReusableCellWithIdentifier(MineCell::kReuseIdentifier));
-    if (!cell) cell = MineCell::fromLayout();
+    auto cell = dequeueCell<MineCell>(*tableView, MineCell::kReuseIdentifier);
     const auto row = static_cast<std::size_t>(indexPath.row);
     if (row < dealsList.size()) cell->setCellContent(dealsList[row]);
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
