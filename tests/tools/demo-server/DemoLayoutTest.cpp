@@ -195,6 +195,8 @@ TEST(DemoSchema, TheFirstServersFileIsTakenOver) {
     EXPECT_TRUE(after.tableExists("customers"));
     // No sample account joins the old shop (the withdrawal module brings a shop of its own).
     EXPECT_EQ(after.execAndGet("SELECT count(*) FROM accounts WHERE supplier_id = 1").getInt(), 1);
+    // Nor do the sample reviews: they are of the sample shop's items.
+    EXPECT_EQ(after.execAndGet("SELECT count(*) FROM reviews").getInt(), 0);
     fs::remove_all(dir);
 }
 

@@ -8,6 +8,7 @@
 #include "ReviewModule.h"
 #include "ReviewStore.h"
 #include "shop/ShopModule.h"
+#include "shop/ShopStore.h"
 
 namespace demo {
 
@@ -157,6 +158,7 @@ std::vector<std::string_view> ReviewModule::schemaSteps() const {
 
 void ReviewModule::seed(SQLite::Database& db, const DemoSeed& seed) const {
     using namespace sample;
+    if (!ShopStore(db).hasSampleShop()) return;
     SampleReviews reviews(db, seed.now);
     reviews.item("deal", kDinnerDeal, 128, 0, "");
     reviews.item("deal", kPartyDeal, 256.5, 0, "");
