@@ -39,6 +39,12 @@ inline nlohmann::json pageCounters(std::int64_t page, std::int64_t rowCount) {
     return {{"page", page}, {"page_total", (rowCount + kPageSize - 1) / kPageSize}};
 }
 
+// Whether the page (1 or more) holds any of `rowCount` rows: a page past the end holds none,
+// and its offset, which may not even fit in 64 bits, is never computed.
+inline bool pageHasRows(std::int64_t page, std::int64_t rowCount) {
+    return page <= (rowCount + kPageSize - 1) / kPageSize;
+}
+
 // One page of `rows` under `rowsKey` with its counters.
 template <class Row, class ToJson>
 void putPage(DemoContext& context, nlohmann::json& reply, const std::vector<Row>& rows, ToJson toJson,
@@ -46,7 +52,7 @@ void putPage(DemoContext& context, nlohmann::json& reply, const std::vector<Row>
     const std::int64_t number = askedPage(context);
     const auto count = static_cast<std::int64_t>(rows.size());
     nlohmann::json items = nlohmann::json::array();
-    if (number <= (count + kPageSize - 1) / kPageSize) {  // a page past the end has no rows
+    if (pageHasRows(number, count)) {
         for (auto i = static_cast<std::size_t>((number - 1) * kPageSize);
              i < rows.size() && items.size() < kPageSize; ++i) {
             items.push_back(toJson(rows[i]));

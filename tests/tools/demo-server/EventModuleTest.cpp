@@ -94,6 +94,13 @@ TEST_F(EventServer, EventsAndTheirSignUpsComeInPagesInEveryStateWithPictures) {
     const json none = signUps(byName.at("夏季新品试吃会")["id"]);
     EXPECT_EQ(none["item"], json::array());
     EXPECT_EQ(none["page"]["page_total"], 0);
+
+    // A page past the end, however far, has no rows (and no arithmetic overflows on the way).
+    for (const char* far : {"5", "922337203685477580", "999999999999999999"}) {
+        SCOPED_TRACE(far);
+        EXPECT_EQ(events(far)["item"], json::array());
+        EXPECT_EQ(signUps(baking, far)["item"], json::array());
+    }
 }
 
 TEST_F(EventServer, ADecisionIsMadeOnceAndTheListsSaySoAfterwards) {

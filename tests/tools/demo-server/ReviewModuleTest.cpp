@@ -11,6 +11,7 @@
 #include <set>
 
 #include "DemoServerFixture.h"
+#include "reviews/ReviewStore.h"
 #include "shop/ShopModule.h"
 
 namespace {
@@ -46,10 +47,7 @@ protected:
     }
     std::optional<std::string> storedReply(std::int64_t reviewId) {
         SQLite::Database file(options_.db.string(), SQLite::OPEN_READONLY);
-        SQLite::Statement query(file, "SELECT reply_content FROM reviews WHERE id = ?");
-        query.bind(1, reviewId);
-        if (!query.executeStep() || query.getColumn(0).isNull()) return std::nullopt;
-        return query.getColumn(0).getString();
+        return demo::ReviewStore(file).replyOf(reviewId);
     }
 };
 

@@ -80,11 +80,12 @@ void redemptions(DemoContext& context, nlohmann::json& reply, const Kind& kind) 
     if (!offer) return;
     const auto location = context.request.number("location_id");
     CouponStore store(context.db);
-    if (!location || !store.validAt(offer->id, *location)) return refuse(reply, "门店不存在");
+    if (!location || !ShopStore(context.db).offerValidAt(offer->id, *location))
+        return refuse(reply, "门店不存在");
     const std::int64_t number = askedPage(context);
     const std::int64_t count = store.redemptionCount(offer->id, *location);
     nlohmann::json rows = nlohmann::json::array();
-    if (number <= (count + kPageSize - 1) / kPageSize) {  // a page past the end has no rows
+    if (pageHasRows(number, count)) {
         for (const auto& r : store.redemptions(offer->id, *location, number, kPageSize)) {
             nlohmann::json row = {
                 {"youhui_sn", r.code}, {"f_confirm_time", localTime(r.usedAt)}, {"user_name", r.customer}};

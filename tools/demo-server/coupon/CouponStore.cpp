@@ -65,13 +65,6 @@ std::vector<CouponStore::Store> CouponStore::stores(std::int64_t offerId) {
     return out;
 }
 
-bool CouponStore::validAt(std::int64_t offerId, std::int64_t locationId) {
-    SQLite::Statement q(db_, "SELECT 1 FROM offer_locations WHERE offer_id = ? AND location_id = ?");
-    q.bind(1, offerId);
-    q.bind(2, locationId);
-    return q.executeStep();
-}
-
 std::int64_t CouponStore::redemptionCount(std::int64_t offerId, std::int64_t locationId) {
     SQLite::Statement q(db_,
                         "SELECT COUNT(*) FROM code_uses u JOIN codes c ON c.id = u.code_id "

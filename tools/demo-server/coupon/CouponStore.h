@@ -46,7 +46,6 @@ public:
     std::optional<Offer> offer(std::int64_t supplierId, const char* kind, std::int64_t offerId);
     // The stores where the offer is valid, by id.
     std::vector<Store> stores(std::int64_t offerId);
-    bool validAt(std::int64_t offerId, std::int64_t locationId);
     // The uses of the offer's codes at the store, newest first, one page (from 1).
     std::int64_t redemptionCount(std::int64_t offerId, std::int64_t locationId);
     std::vector<Redemption> redemptions(std::int64_t offerId, std::int64_t locationId, std::int64_t page,

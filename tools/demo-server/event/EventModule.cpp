@@ -13,17 +13,20 @@ namespace {
 void eventList(DemoContext& context, nlohmann::json& reply) {
     EventStore store(context.db);
     const std::int64_t number = askedPage(context);
+    const std::int64_t count = store.eventCount(*context.accountId);
     nlohmann::json items = nlohmann::json::array();
-    for (const auto& e : store.events(*context.accountId, number, kPageSize)) {
-        items.push_back({{"id", std::to_string(e.id)},
-                         {"name", e.name},
-                         {"total_count", std::to_string(e.places)},
-                         {"submit_count", std::to_string(e.signUps)},
-                         {"icon", context.imageUrl(e.icon)},
-                         {"f_event_end_time", localTime(e.endsAt)}});
+    if (pageHasRows(number, count)) {
+        for (const auto& e : store.events(*context.accountId, number, kPageSize)) {
+            items.push_back({{"id", std::to_string(e.id)},
+                             {"name", e.name},
+                             {"total_count", std::to_string(e.places)},
+                             {"submit_count", std::to_string(e.signUps)},
+                             {"icon", context.imageUrl(e.icon)},
+                             {"f_event_end_time", localTime(e.endsAt)}});
+        }
     }
     reply["is_auth"] = 1;
-    reply["page"] = pageCounters(number, store.eventCount(*context.accountId));
+    reply["page"] = pageCounters(number, count);
     reply["item"] = std::move(items);
 }
 
@@ -41,11 +44,13 @@ void signUpList(DemoContext& context, nlohmann::json& reply) {
         reply["info"] = "活动不存在";
         return;
     }
-    for (const auto& s : store.signUps(event->id, number, kPageSize)) {
-        reply["item"].push_back({{"id", s.id},
-                                 {"user_name", s.customer},
-                                 {"f_create_time", localTime(s.createdAt)},
-                                 {"is_verify", s.decision}});
+    if (pageHasRows(number, event->signUps)) {
+        for (const auto& s : store.signUps(event->id, number, kPageSize)) {
+            reply["item"].push_back({{"id", s.id},
+                                     {"user_name", s.customer},
+                                     {"f_create_time", localTime(s.createdAt)},
+                                     {"is_verify", s.decision}});
+        }
     }
     reply["status"] = 1;
     reply["event_info"] = {{"name", event->name},

@@ -76,7 +76,7 @@ void orders(DemoContext& context, nlohmann::json& reply) {
     const std::int64_t number = askedPage(context);
     const std::int64_t count = store.orderCount(*shop, goods);
     nlohmann::json items = nlohmann::json::array();
-    if (number <= (count + kPageSize - 1) / kPageSize) {  // a page past the end has no rows
+    if (pageHasRows(number, count)) {
         for (const auto& o : store.orders(*shop, goods, number, kPageSize))
             items.push_back(orderRow(context, o));
     }

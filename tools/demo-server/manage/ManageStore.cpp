@@ -142,12 +142,13 @@ ManageStore::Shipped ManageStore::ship(std::int64_t supplierId, const Shipment& 
     // Every item must be one of one order of the shop, none shipped yet.
     std::optional<std::int64_t> orderId;
     std::set<std::int64_t> seen;
+    SQLite::Statement q(db_,
+                        "SELECT i.order_id, i.shipment_id IS NOT NULL FROM goods_order_items i "
+                        "JOIN goods_orders o ON o.id = i.order_id JOIN goods g ON g.id = o.goods_id "
+                        "WHERE i.id = ? AND g.supplier_id = ?");
     for (std::int64_t itemId : shipment.itemIds) {
         if (!seen.insert(itemId).second) continue;
-        SQLite::Statement q(db_,
-                            "SELECT i.order_id, i.shipment_id IS NOT NULL FROM goods_order_items i "
-                            "JOIN goods_orders o ON o.id = i.order_id JOIN goods g ON g.id = o.goods_id "
-                            "WHERE i.id = ? AND g.supplier_id = ?");
+        q.reset();
         q.bind(1, itemId);
         q.bind(2, supplierId);
         if (!q.executeStep()) return {std::nullopt, "发货商品不存在"};

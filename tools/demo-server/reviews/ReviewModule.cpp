@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <string>
 
 #include "DemoReply.h"
+#include "DemoTime.h"
 #include "ReviewStore.h"
 #include "shop/ShopStore.h"
 
@@ -32,14 +32,6 @@ constexpr Kind kKinds[] = {
 // A reply may hold this many characters at most.
 constexpr std::size_t kMaxReplyCharacters = 500;
 
-std::string dateTime(std::int64_t seconds) {
-    const std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm tm{};
-    char text[32] = "";
-    if (localtime_r(&t, &tm) && std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &tm) > 0) return text;
-    return "";
-}
-
 // A mean score as every reply shows it: one decimal, as text.
 std::string oneDecimal(double value) {
     char text[16];
@@ -50,10 +42,6 @@ std::string oneDecimal(double value) {
 int pageOf(const DemoContext& context) {
     const auto page = context.request.number("page");
     return page && *page >= 1 && *page < 1000000 ? static_cast<int>(*page) : 1;
-}
-
-int pagesFor(int count) {
-    return (count + ReviewStore::kPageSize - 1) / ReviewStore::kPageSize;
 }
 
 std::size_t characters(const std::string& utf8) {
@@ -94,22 +82,22 @@ nlohmann::json itemRow(ReviewKind kind, const ReviewStore::Item& item) {
 
 // The reviewed items of a kind.
 void itemList(const Kind& kind, DemoContext& context, nlohmann::json& reply) {
-    const auto supplier = ShopStore(context.db).supplierOf(*context.accountId);
-    if (!supplier) return refuse(reply, "商户不存在");
+    const auto supplier = shopOrRefuse(context, reply);
+    if (!supplier) return;
     ReviewStore store(context.db);
     const int page = pageOf(context);
     nlohmann::json rows = nlohmann::json::array();
     for (const auto& item : store.items(*supplier, kind.kind, page)) rows.push_back(itemRow(kind.kind, item));
     reply["status"] = 1;
     reply["is_auth"] = 1;
-    reply["page"] = {{"page", page}, {"page_total", pagesFor(store.itemCount(*supplier, kind.kind))}};
+    reply["page"] = pageCounters(page, store.itemCount(*supplier, kind.kind));
     reply["item"] = std::move(rows);
 }
 
 // A page of an item's reviews, all or the bad ones, under the summary of all its scores.
 void reviewPage(const Kind& kind, DemoContext& context, nlohmann::json& reply) {
-    const auto supplier = ShopStore(context.db).supplierOf(*context.accountId);
-    if (!supplier) return refuse(reply, "商户不存在");
+    const auto supplier = shopOrRefuse(context, reply);
+    if (!supplier) return;
     ReviewStore store(context.db);
     const int page = pageOf(context);
     const bool bad = context.request.text("is_bad") == "1";
@@ -136,7 +124,7 @@ void reviewPage(const Kind& kind, DemoContext& context, nlohmann::json& reply) {
                                   {"user_name", review.userName},
                                   {"suplierName", shop},
                                   {"point", review.point},
-                                  {"create_time", dateTime(review.createdAt)},
+                                  {"create_time", localTime(review.createdAt)},
                                   {"content", review.content}};
             if (review.reply) row["reply_content"] = *review.reply;
             nlohmann::json images = nlohmann::json::array();
@@ -146,7 +134,7 @@ void reviewPage(const Kind& kind, DemoContext& context, nlohmann::json& reply) {
         }
         count = store.reviewCount(kind.kind, *itemId, bad);
     }
-    reply["page"] = {{"page", page}, {"page_total", pagesFor(count)}};
+    reply["page"] = pageCounters(page, count);
     reply["item"] = std::move(rows);
 }
 

@@ -37,6 +37,13 @@ std::optional<std::int64_t> ShopStore::supplierOf(std::int64_t accountId) {
     return query.getColumn(0).getInt64();
 }
 
+bool ShopStore::offerValidAt(std::int64_t offerId, std::int64_t locationId) {
+    SQLite::Statement query(db_, "SELECT 1 FROM offer_locations WHERE offer_id = ? AND location_id = ?");
+    query.bind(1, offerId);
+    query.bind(2, locationId);
+    return query.executeStep();
+}
+
 std::string ShopStore::setting(const std::string& name) {
     SQLite::Statement query(db_, "SELECT val FROM settings WHERE name = ?");
     query.bind(1, name);

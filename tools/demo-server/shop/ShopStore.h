@@ -28,6 +28,8 @@ public:
     // The store when it belongs to the account's shop.
     std::optional<Location> location(std::int64_t accountId, std::int64_t locationId);
     std::optional<std::int64_t> supplierOf(std::int64_t accountId);
+    // Whether the offer may be used (or is listed) at the store.
+    bool offerValidAt(std::int64_t offerId, std::int64_t locationId);
 
     // A setting of the shop ("shop_tel"); empty text when it has none.
     std::string setting(const std::string& name);

@@ -76,7 +76,7 @@ std::variant<Target, std::string> resolve(DemoContext& context, const Kind& kind
     const auto code = codes.findCode(*context.accountId, kind.kind, text);
     if (!code) return std::string(kind.unknown);
     if (code->usesLeft < 1) return kind.usedUp + localTime(code->lastUsedAt);
-    if (!codes.offerValidAt(code->offerId, *locationId)) return std::string(kind.elsewhere);
+    if (!ShopStore(context.db).offerValidAt(code->offerId, *locationId)) return std::string(kind.elsewhere);
     return Target{*locationId, *code};
 }
 

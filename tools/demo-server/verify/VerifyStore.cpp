@@ -46,13 +46,6 @@ std::optional<VerifyStore::Code> VerifyStore::findCode(std::int64_t accountId, C
     return found;
 }
 
-bool VerifyStore::offerValidAt(std::int64_t offerId, std::int64_t locationId) {
-    SQLite::Statement query(db_, "SELECT 1 FROM offer_locations WHERE offer_id = ? AND location_id = ?");
-    query.bind(1, offerId);
-    query.bind(2, locationId);
-    return query.executeStep();
-}
-
 std::optional<int> VerifyStore::recordUse(std::int64_t codeId, std::int64_t locationId, int count,
                                           std::int64_t now) {
     if (count < 1) return std::nullopt;

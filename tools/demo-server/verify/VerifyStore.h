@@ -30,7 +30,6 @@ public:
 
     // The code of this kind among the account's shop's offers.
     std::optional<Code> findCode(std::int64_t accountId, CodeKind kind, const std::string& code);
-    bool offerValidAt(std::int64_t offerId, std::int64_t locationId);
     // In one write transaction: records `count` uses of the code at the store when that
     // many are left, and gives the uses left afterwards; nullopt (nothing recorded) when
     // fewer are left. Two uses of one code never both take its last use.

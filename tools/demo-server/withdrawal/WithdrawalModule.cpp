@@ -86,9 +86,8 @@ void history(DemoContext& context, nlohmann::json& reply) {
     WithdrawalStore store(context.db);
     const auto page = context.request.number("page").value_or(1);
     const std::int64_t count = store.withdrawalCount(shop->supplierId);
-    const std::int64_t pages = (count + kPageSize - 1) / kPageSize;
     nlohmann::json items = nlohmann::json::array();
-    if (page >= 1 && page <= pages) {
+    if (page >= 1 && pageHasRows(page, count)) {
         for (const auto& row : store.withdrawals(shop->supplierId, page, kPageSize)) {
             items.push_back({{"f_create_time", localTime(row.createdAt)},
                              {"money", Money::text(row.amountCents)},
@@ -97,7 +96,7 @@ void history(DemoContext& context, nlohmann::json& reply) {
     }
     reply["is_auth"] = 1;
     reply["supplier_info"] = supplierInfo(*shop);
-    reply["page"] = {{"page", page}, {"page_total", pages}};
+    reply["page"] = pageCounters(page, count);
     reply["item"] = std::move(items);
 }
 
