@@ -1,26 +1,11 @@
 #include "CouponShop.h"
 
-#include <cstdlib>
-
 #include "support/FakeServer.h"
+#include "support/ShopPages.h"
 
 namespace {
 
 using nlohmann::json;
-
-constexpr int kPageSize = 10;
-
-json page(const std::vector<json>& rows, const support::Request& request, const char* rowsKey) {
-    const int total = static_cast<int>((rows.size() + kPageSize - 1) / kPageSize);
-    int number = std::atoi(request.param("page").c_str());
-    if (number < 1) number = 1;
-    json items = json::array();
-    for (std::size_t i = static_cast<std::size_t>(number - 1) * kPageSize;
-         i < rows.size() && items.size() < kPageSize; ++i) {
-        items.push_back(rows[i]);
-    }
-    return {{"page", {{"page", number}, {"page_total", total}}}, {rowsKey, items}};
-}
 
 }  // namespace
 
@@ -67,7 +52,7 @@ json CouponShop::answer(const std::string& ctl, const std::string& act,
     const json header =
         deal ? json{{"name", "双人超值套餐"}, {"buy_count", "128"}, {"f_end_time", "2015-11-30"}}
              : json{{"name", "满100减20优惠劵"}, {"use_count", "45"}, {"f_end_time", "2015-12-31"}};
-    if (act.empty()) return page(coupons_, request, "item");
+    if (act.empty()) return support::pageReply(coupons_, support::requestedPage(request));
     if (act == "locations") {
         // The store's id in the key the mode reads; another number in the other key.
         const auto store = [&](const char* id, const char* other, const char* name, const char* count) {
@@ -89,7 +74,7 @@ json CouponShop::answer(const std::string& ctl, const std::string& act,
                                                                   : json()));
         }
     }
-    json reply = page(rows, request, deal ? "deals" : "youhuis");
+    json reply = support::pageReply(rows, support::requestedPage(request), deal ? "deals" : "youhuis");
     reply[headerKey] = header;
     return reply;
 }

@@ -1,12 +1,11 @@
 #include "EventShop.h"
 
 #include "support/FakeServer.h"
+#include "support/ShopPages.h"
 
 namespace {
 
 using nlohmann::json;
-
-constexpr std::size_t kPageSize = 10;
 
 json event(const char* id, const char* name, const char* places, std::size_t signUps, const char* icon) {
     return {{"id", id},
@@ -62,19 +61,11 @@ json EventShop::answer(const std::string& act, const support::Request& request) 
         const bool known = request.param("data_id") == kEvent;
         const std::vector<json> none;
         const std::vector<json>& rows = known ? signUps_ : none;
-        int number = std::atoi(request.param("page").c_str());
-        if (number < 1) number = 1;
-        json item = json::array();
-        for (std::size_t i = static_cast<std::size_t>(number - 1) * kPageSize;
-             i < rows.size() && item.size() < kPageSize; ++i) {
-            item.push_back(rows[i]);
-        }
-        return {{"event_info",
-                 {{"name", known ? "周末亲子烘焙课" : "夏季新品试吃会"},
-                  {"submit_count", std::to_string(rows.size())},
-                  {"f_event_end_time", "2015-04-01 18:00"}}},
-                {"page", {{"page", number}, {"page_total", (rows.size() + kPageSize - 1) / kPageSize}}},
-                {"item", item}};
+        json reply = support::pageReply(rows, support::requestedPage(request));
+        reply["event_info"] = {{"name", known ? "周末亲子烘焙课" : "夏季新品试吃会"},
+                               {"submit_count", std::to_string(rows.size())},
+                               {"f_event_end_time", "2015-04-01 18:00"}};
+        return reply;
     }
     for (auto& row : signUps_) {
         if (std::to_string(row.value("id", std::int64_t{0})) != request.param("data_id")) continue;

@@ -3,10 +3,9 @@
 #include <algorithm>
 
 #include "support/FakeServer.h"
+#include "support/ShopPages.h"
 
 namespace {
-
-constexpr int kPageSize = 10;
 
 using nlohmann::json;
 
@@ -113,33 +112,21 @@ std::vector<ManageShop::Shipment> ManageShop::shipments() const {
 
 json ManageShop::answer(const std::string& ctl, const std::string& act, const support::Request& request) {
     std::lock_guard lock(mutex_);
-    if (act.empty()) return page(ctl, act, ctl == "biz_dealo" ? deals_ : goods_, request);
+    if (act.empty())
+        return support::pageReply(ctl == "biz_dealo" ? deals_ : goods_, support::requestedPage(request));
     if (act == "goodss") {
         std::vector<json> rows;
         const std::string goods = request.param("data_id");
         for (const auto& o : orders_) {
             if (!request.has("data_id") || std::to_string(o.goods) == goods) rows.push_back(o.row);
         }
-        json reply = page(ctl, act, rows, request);
+        json reply = support::pageReply(rows, support::requestedPage(request));
         reply["now_time"] = kNow;
         reply["order_delivery_expire"] = kExpireDays;
         return reply;
     }
     if (act == "delivery_form") return form(request);
     return ship(request);
-}
-
-json ManageShop::page(const std::string&, const std::string&, const std::vector<json>& rows,
-                      const support::Request& request) const {
-    const int total = static_cast<int>((rows.size() + kPageSize - 1) / kPageSize);
-    int number = std::atoi(request.param("page").c_str());
-    if (number < 1) number = 1;
-    json item = json::array();
-    for (std::size_t i = static_cast<std::size_t>((number - 1) * kPageSize);
-         i < rows.size() && item.size() < kPageSize; ++i) {
-        item.push_back(rows[i]);
-    }
-    return {{"page", {{"page", number}, {"page_total", total}}}, {"item", item}};
 }
 
 json ManageShop::form(const support::Request& request) const {

@@ -58,8 +58,6 @@ private:
     };
 
     nlohmann::json answer(const std::string& ctl, const std::string& act, const support::Request& request);
-    nlohmann::json page(const std::string& ctl, const std::string& act,
-                        const std::vector<nlohmann::json>& rows, const support::Request& request) const;
     nlohmann::json form(const support::Request& request) const;
     nlohmann::json ship(const support::Request& request);
 

@@ -5,25 +5,13 @@
 
 #include "base/JsonRead.h"
 #include "support/FakeServer.h"
+#include "support/ShopPages.h"
 
 namespace {
 
-constexpr int kPageSize = 10;
-
+// The page asked for, its parameter read as the platform reads integers; at least 1.
 int pageOf(const support::Request& request) {
     return std::max(1, static_cast<int>(base::json::int32(nlohmann::json(request.param("page")))));
-}
-
-nlohmann::json pageKey(int page, std::size_t count) {
-    return {{"page", page}, {"page_total", static_cast<int>((count + kPageSize - 1) / kPageSize)}};
-}
-
-template <class T>
-std::vector<T> slice(const std::vector<T>& all, int page) {
-    const std::size_t from = std::min(all.size(), static_cast<std::size_t>(page - 1) * kPageSize);
-    const std::size_t to = std::min(all.size(), from + kPageSize);
-    return std::vector<T>(all.begin() + static_cast<std::ptrdiff_t>(from),
-                          all.begin() + static_cast<std::ptrdiff_t>(to));
 }
 
 }  // namespace
@@ -123,11 +111,10 @@ void ReviewShop::setSummary(int kind, std::int64_t item, nlohmann::json summary)
 
 nlohmann::json ReviewShop::listReply(int kind, const support::Request& request) const {
     std::lock_guard lock(mutex_);
-    const int page = pageOf(request);
-    nlohmann::json rows = nlohmann::json::array();
-    for (const auto& row : slice(items_[kind], page)) rows.push_back(row);
-    return {
-        {"ctl", kCtls[kind]}, {"is_auth", 1}, {"page", pageKey(page, items_[kind].size())}, {"item", rows}};
+    nlohmann::json reply = support::pageReply(items_[kind], pageOf(request));
+    reply["ctl"] = kCtls[kind];
+    reply["is_auth"] = 1;
+    return reply;
 }
 
 nlohmann::json ReviewShop::pageReply(int kind, const support::Request& request) const {
@@ -163,7 +150,7 @@ nlohmann::json ReviewShop::pageReply(int kind, const support::Request& request) 
     std::copy_if(all.begin(), all.end(), std::back_inserter(shown),
                  [bad](const Review& r) { return !bad || r.point < 3; });
     nlohmann::json rows = nlohmann::json::array();
-    for (const auto& r : slice(shown, page)) {
+    for (const auto& r : support::pageRows(shown, page)) {
         nlohmann::json row = {{"id", r.id},       {"user_name", r.user_name},     {"suplierName", "巷口小馆"},
                               {"point", r.point}, {"create_time", r.create_time}, {"content", r.content}};
         nlohmann::json images = nlohmann::json::array();
@@ -172,7 +159,7 @@ nlohmann::json ReviewShop::pageReply(int kind, const support::Request& request) 
         if (r.reply_content) row["reply_content"] = *r.reply_content;
         rows.push_back(row);
     }
-    reply["page"] = pageKey(page, shown.size());
+    reply["page"] = support::pageCounters(page, shown.size());
     reply["item"] = rows;
     return reply;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "support/FakeServer.h"
+#include "support/ShopPages.h"
 
 namespace {
 
@@ -30,8 +31,6 @@ std::int64_t parseCents(const std::string& text) {
     }
     return i == text.size() ? whole * 100 + fraction : -1;
 }
-
-constexpr int kPageSize = 10;
 
 }  // namespace
 
@@ -101,18 +100,14 @@ nlohmann::json WithdrawShop::supplierInfo() const {
 }
 
 nlohmann::json WithdrawShop::listReply(std::int32_t page) const {
-    const int total = static_cast<int>((rows_.size() + kPageSize - 1) / kPageSize);
     nlohmann::json items = nlohmann::json::array();
-    for (std::size_t i = static_cast<std::size_t>(std::max(page - 1, 0)) * kPageSize;
-         i < rows_.size() && items.size() < kPageSize; ++i) {
-        items.push_back({{"f_create_time", rows_[i].f_create_time},
-                         {"money", rows_[i].money},
-                         {"status", rows_[i].status}});
+    for (const auto& row : support::pageRows(rows_, page)) {
+        items.push_back({{"f_create_time", row.f_create_time}, {"money", row.money}, {"status", row.status}});
     }
     return {{"ctl", "biz_withdrawal"},
             {"is_auth", 1},
             {"supplier_info", supplierInfo()},
-            {"page", {{"page", page}, {"page_total", total}}},
+            {"page", support::pageCounters(page, rows_.size())},
             {"item", items}};
 }
 
