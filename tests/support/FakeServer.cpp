@@ -198,6 +198,14 @@ void FakeServer::replyAsShop(const std::string& ctl, const std::string& act,
     });
 }
 
+void FakeServer::replyAsShop(const std::string& ctl, std::initializer_list<std::string> acts,
+                             const ShopAnswer& answer) {
+    for (const auto& act : acts) {
+        replyAsShop(ctl, act,
+                    [answer, ctl, act](const Request& request) { return answer(ctl, act, request); });
+    }
+}
+
 void FakeServer::replyOnce(const std::string& ctl, const std::string& act, const nlohmann::json& value) {
     replyOnceRaw(ctl, act, Response::json(value));
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -102,6 +103,11 @@ public:
     // there is one) and "is_auth" 1 set, as the platform's server sends them.
     void replyAsShop(const std::string& ctl, const std::string& act,
                      std::function<nlohmann::json(const Request&)> answer);
+    // The same for each of the acts of `ctl`, all answered by `answer(ctl, act, request)`.
+    using ShopAnswer =
+        std::function<nlohmann::json(const std::string& ctl, const std::string& act, const Request&)>;
+    void replyAsShop(const std::string& ctl, std::initializer_list<std::string> acts,
+                     const ShopAnswer& answer);
     // One-time answers, used in order before the standing answer.
     void replyOnce(const std::string& ctl, const std::string& act, const nlohmann::json& value);
     void replyOnceRaw(const std::string& ctl, const std::string& act, Response response);

@@ -31,17 +31,9 @@ CouponShop::CouponShop() {
 }
 
 void CouponShop::install(support::FakeServer& server) {
-    const std::pair<const char*, const char*> calls[] = {{"biz_youhuio", ""},
-                                                         {"biz_youhuio", "locations"},
-                                                         {"biz_youhuio", "youhuis"},
-                                                         {"biz_dealo", "locations"},
-                                                         {"biz_dealo", "deals"}};
-    for (const auto& [ctl, act] : calls) {
-        server.replyAsShop(ctl, act,
-                           [this, ctl = std::string(ctl), act = std::string(act)](const support::Request& r) {
-                               return answer(ctl, act, r);
-                           });
-    }
+    const auto answerer = [this](auto& ctl, auto& act, auto& r) { return answer(ctl, act, r); };
+    server.replyAsShop("biz_youhuio", {"", "locations", "youhuis"}, answerer);
+    server.replyAsShop("biz_dealo", {"locations", "deals"}, answerer);
 }
 
 json CouponShop::answer(const std::string& ctl, const std::string& act,

@@ -28,11 +28,8 @@ EventShop::EventShop() {
 }
 
 void EventShop::install(support::FakeServer& server) {
-    for (const char* act : {"", "events", "approval", "refuse"}) {
-        server.replyAsShop("biz_evento", act, [this, act = std::string(act)](const support::Request& r) {
-            return answer(act, r);
-        });
-    }
+    server.replyAsShop("biz_evento", {"", "events", "approval", "refuse"},
+                       [this](auto&, auto& act, auto& r) { return answer(act, r); });
 }
 
 void EventShop::setSignUps(std::vector<json> rows) {

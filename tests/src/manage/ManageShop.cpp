@@ -76,17 +76,9 @@ ManageShop::ManageShop() {
 }
 
 void ManageShop::install(support::FakeServer& server) {
-    const std::pair<const char*, const char*> calls[] = {{"biz_dealo", ""},
-                                                         {"biz_goodso", ""},
-                                                         {"biz_goodso", "goodss"},
-                                                         {"biz_goodso", "delivery_form"},
-                                                         {"biz_goodso", "do_delivery"}};
-    for (const auto& [ctl, act] : calls) {
-        server.replyAsShop(ctl, act,
-                           [this, ctl = std::string(ctl), act = std::string(act)](const support::Request& r) {
-                               return answer(ctl, act, r);
-                           });
-    }
+    const auto answerer = [this](auto& ctl, auto& act, auto& r) { return answer(ctl, act, r); };
+    server.replyAsShop("biz_dealo", {""}, answerer);
+    server.replyAsShop("biz_goodso", {"", "goodss", "delivery_form", "do_delivery"}, answerer);
 }
 
 void ManageShop::setDeals(int count) {
