@@ -19,14 +19,14 @@ void arrangeCoupons(ReplyFuzzApp& app) {
 
 // The stores screen from the row before it: pushed again when it shows already.
 void openStores(ReplyFuzzApp& app, const char* row) {
-    if (top<CouponDetailController>(app)) tab(app)->popViewControllerAnimated(false);
+    if (app.top<CouponDetailController>(kTab)) app.tab(kTab)->popViewControllerAnimated(false);
     app.settle();
     app.driver.tap(row);
 }
 
 // The redemption list from its store row, or pulled down when it shows already.
 void openOrReloadRedemptions(ReplyFuzzApp& app) {
-    if (auto list = top<CouponStoresController>(app)) {
+    if (auto list = app.top<CouponStoresController>(kTab)) {
         manage_steps::pullDown(app.driver, app.server, *list->_tableView);
         return;
     }
@@ -54,7 +54,7 @@ const json kCouponHeader = {{"name", "满100减20优惠劵"}, {"use_count", "45"
 const json kDealHeader = {{"name", "双人超值套餐"}, {"buy_count", "128"}, {"f_end_time", "2015-11-30"}};
 
 bool redemptionsShown(ReplyFuzzApp& app, const char* name) {
-    auto list = top<CouponStoresController>(app);
+    auto list = app.top<CouponStoresController>(kTab);
     return list && list->dealsList.size() == 1 && app.driver.isShown("P0002") && app.driver.isShown(name);
 }
 
@@ -77,7 +77,7 @@ std::vector<ReplyCase> couponCases() {
         .send = [](ReplyFuzzApp& app) { openOrReload<CouponController>(app, "优惠劵"); },
         .succeeded =
             [](ReplyFuzzApp& app) {
-                auto list = top<CouponController>(app);
+                auto list = app.top<CouponController>(kTab);
                 return list && list->dealsList.size() == 2 && app.driver.isShown("优惠劵1");
             },
     });
@@ -96,7 +96,7 @@ std::vector<ReplyCase> couponCases() {
         .send = [](ReplyFuzzApp& app) { openStores(app, "满100减20优惠劵"); },
         .succeeded =
             [](ReplyFuzzApp& app) {
-                auto stores = top<CouponDetailController>(app);
+                auto stores = app.top<CouponDetailController>(kTab);
                 return stores && stores->dealsList.size() == 1 && app.driver.isShown("巷口小馆（总店）") &&
                        app.driver.isShown("满100减20优惠劵");
             },
@@ -116,7 +116,7 @@ std::vector<ReplyCase> couponCases() {
         .send = [](ReplyFuzzApp& app) { openStores(app, "团购套餐1"); },
         .succeeded =
             [](ReplyFuzzApp& app) {
-                auto stores = top<CouponDetailController>(app);
+                auto stores = app.top<CouponDetailController>(kTab);
                 return stores && stores->dealsList.size() == 1 && app.driver.isShown("双人超值套餐");
             },
     });

@@ -15,8 +15,7 @@ namespace {
 using nlohmann::json;
 namespace steps = manage_steps;
 
-using manage_reply_steps::tab;
-using manage_reply_steps::top;
+using manage_reply_steps::kTab;
 
 // Signed in with the management shop and its events answering, on the management menu.
 void arrangeMenu(ReplyFuzzApp& app) {
@@ -25,18 +24,12 @@ void arrangeMenu(ReplyFuzzApp& app) {
 }
 
 void openEvents(ReplyFuzzApp& app) {
-    if (auto list = top<EventController>(app)) {
-        steps::pullDown(app.driver, app.server, *list->tableView.lock());
-        return;
-    }
-    if (auto nav = tab(app)) nav->popToRootViewControllerAnimated(false);
-    app.settle();
-    app.driver.tap("活动");
+    manage_reply_steps::openOrReload<EventController>(app, "活动");
 }
 
 // The sign-ups of the shop's event, from its row of the event list.
 void openSignUps(ReplyFuzzApp& app) {
-    if (auto list = top<EnventDetailController>(app)) {
+    if (auto list = app.top<EnventDetailController>(kTab)) {
         steps::pullDown(app.driver, app.server, *list->tableView.lock());
         return;
     }
@@ -56,12 +49,12 @@ void arrangeSignUps(ReplyFuzzApp& app) {
 // Confirms the approve ("通过") or refuse ("拒绝") button of the newest sign-up, undecided.
 std::function<void(ReplyFuzzApp&)> decide(const char* button) {
     return [button](ReplyFuzzApp& app) {
-        auto list = top<EnventDetailController>(app);
+        auto list = app.top<EnventDetailController>(kTab);
         if (!list) {
             openSignUps(app);
             app.settle();
             app.driver.advance(base::Millis{400});
-            list = top<EnventDetailController>(app);
+            list = app.top<EnventDetailController>(kTab);
         }
         if (!list) return;
         for (const auto& c : steps::cellsOf(*list->tableView.lock())) {
@@ -77,7 +70,7 @@ std::function<void(ReplyFuzzApp&)> decide(const char* button) {
 std::function<bool(ReplyFuzzApp&)> decided(const char* info) {
     return [info](ReplyFuzzApp& app) {
         const auto alert = app.driver.alert();
-        auto list = top<EnventDetailController>(app);
+        auto list = app.top<EnventDetailController>(kTab);
         return list && !list->isDeciding() && alert && alert->message == info;
     };
 }
@@ -103,7 +96,7 @@ const ReplyCases cases({
         .send = openEvents,
         .succeeded =
             [](ReplyFuzzApp& app) {
-                auto list = top<EventController>(app);
+                auto list = app.top<EventController>(kTab);
                 return list && list->dealsList.size() == 1 && list->dealsList[0].id == "15" &&
                        app.driver.isShown("周末亲子烘焙课");
             },
@@ -124,7 +117,7 @@ const ReplyCases cases({
         .send = openSignUps,
         .succeeded =
             [](ReplyFuzzApp& app) {
-                auto list = top<EnventDetailController>(app);
+                auto list = app.top<EnventDetailController>(kTab);
                 auto count = list ? list->submit_count.lock() : nullptr;
                 return list && list->dealsList.size() == 2 && count && count->text() == "2" &&
                        app.driver.isShown("孙悦") && app.driver.isShown("已拒绝");

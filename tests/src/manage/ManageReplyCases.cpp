@@ -23,9 +23,9 @@ void openOrders(ReplyFuzzApp& app) {
 
 // The shipping form of the first unshipped order, from the order list.
 void openForm(ReplyFuzzApp& app) {
-    if (top<DeliveryController>(app)) tab(app)->popViewControllerAnimated(false);
+    if (app.top<DeliveryController>(kTab)) app.tab(kTab)->popViewControllerAnimated(false);
     app.settle();
-    auto list = top<GoodsDetailController>(app);
+    auto list = app.top<GoodsDetailController>(kTab);
     if (!list) return;
     for (const auto& c : steps::cellsOf(*list->tableView.lock())) {
         auto cell = std::dynamic_pointer_cast<GoodsDetailCell>(c);
@@ -60,7 +60,7 @@ std::vector<ReplyCase> manageCases() {
         .send = [](ReplyFuzzApp& app) { openOrReload<ConsumptionCountController>(app, "团购与商品"); },
         .succeeded =
             [](ReplyFuzzApp& app) {
-                auto list = top<ConsumptionCountController>(app);
+                auto list = app.top<ConsumptionCountController>(kTab);
                 return list && list->dealsList.size() == 10 &&
                        std::holds_alternative<Tuangou>(list->dealsList[0]) && app.driver.isShown("团购套餐1");
             },
@@ -78,14 +78,14 @@ std::vector<ReplyCase> manageCases() {
             },
         .send =
             [](ReplyFuzzApp& app) {
-                auto list = top<ConsumptionCountController>(app);
+                auto list = app.top<ConsumptionCountController>(kTab);
                 if (!list) return;
                 app.driver.tap(*list->navigationItem()->rightBarButtonItem()->customView());
                 app.driver.tap(*list->goodsBtn);
             },
         .succeeded =
             [](ReplyFuzzApp& app) {
-                auto list = top<ConsumptionCountController>(app);
+                auto list = app.top<ConsumptionCountController>(kTab);
                 return list && list->title() == "商品列表" && list->dealsList.size() == 1 &&
                        app.driver.isShown("手工牛轧糖礼盒");
             },
@@ -111,7 +111,7 @@ std::vector<ReplyCase> manageCases() {
         .send = [](ReplyFuzzApp& app) { openOrReload<GoodsDetailController>(app, "商品订单"); },
         .succeeded =
             [](ReplyFuzzApp& app) {
-                auto list = top<GoodsDetailController>(app);
+                auto list = app.top<GoodsDetailController>(kTab);
                 return list && list->dealsList.size() == 1 && app.driver.isShown("2015030100007") &&
                        app.driver.isShown("未发货");
             },
@@ -138,7 +138,7 @@ std::vector<ReplyCase> manageCases() {
         .send = openForm,
         .succeeded =
             [](ReplyFuzzApp& app) {
-                auto form = top<DeliveryController>(app);
+                auto form = app.top<DeliveryController>(kTab);
                 return form && form->doi_idsDictionary == std::set<std::int64_t>{11} &&
                        form->express_id == "3" && form->location_id == std::optional<std::string>("101") &&
                        app.driver.isShown("牛轧糖原味");
@@ -157,9 +157,9 @@ std::vector<ReplyCase> manageCases() {
         .arrange = openOrders,
         .send =
             [](ReplyFuzzApp& app) {
-                if (!top<DeliveryController>(app)) {
+                if (!app.top<DeliveryController>(kTab)) {
                     // From every order again: a shipment may have narrowed the list to others.
-                    tab(app)->popToRootViewControllerAnimated(false);
+                    app.tab(kTab)->popToRootViewControllerAnimated(false);
                     app.settle();
                     app.driver.tap("商品订单");
                     app.settle();
@@ -168,14 +168,14 @@ std::vector<ReplyCase> manageCases() {
                     app.settle();
                     app.driver.advance(base::Millis{400});
                 }
-                auto form = top<DeliveryController>(app);
+                auto form = app.top<DeliveryController>(kTab);
                 if (!form) return;
                 if (form->orderSn.lock()->text().empty()) steps::typeWaybill(app.driver, *form, "SF1001");
                 steps::submit(app.driver, *form);
             },
         .succeeded =
             [](ReplyFuzzApp& app) {
-                auto list = top<GoodsDetailController>(app);
+                auto list = app.top<GoodsDetailController>(kTab);
                 const auto alert = app.driver.alert();
                 return list && list->data_id == std::optional<std::string>("42") && alert &&
                        alert->message == "发货成功";

@@ -38,6 +38,7 @@
 #include <nlohmann/json.hpp>
 
 #include "AppTestFixture.h"
+#include "ui/NavigationController.h"
 
 class LoginController;
 class MainController;
@@ -62,6 +63,16 @@ public:
     // Taps the dock item of the tab (0 verification, 1 reviews, 2 management, 3
     // withdrawals, 4 More) and lets what its appearance sends be answered.
     void showTab(int index);
+    // The navigation of the tab (numbered as for showTab); none before the launch.
+    ui::NavigationController* tab(int index) const;
+    // The screen on top of the tab's navigation, when it is a T.
+    template <class T>
+    std::shared_ptr<T> top(int index) const {
+        auto* nav = tab(index);
+        return nav ? std::dynamic_pointer_cast<T>(nav->topViewController()) : nullptr;
+    }
+    // Signed in, launched, and what the launch sends answered.
+    void launchSignedIn();
     // The sign-in screen on top of everything, if one is presented.
     std::shared_ptr<LoginController> signInScreen() const;
     // Fills the presented sign-in screen and taps its button; the reply is whatever the

@@ -37,6 +37,19 @@ void ReplyFuzzApp::showTab(int index) {
     settle();
 }
 
+ui::NavigationController* ReplyFuzzApp::tab(int index) const {
+    auto main = mainController();
+    return main ? dynamic_cast<ui::NavigationController*>(
+                      main->childViewControllers().at(static_cast<std::size_t>(index)).get())
+                : nullptr;
+}
+
+void ReplyFuzzApp::launchSignedIn() {
+    presetSignedIn();
+    launch();
+    settle();
+}
+
 std::shared_ptr<LoginController> ReplyFuzzApp::signInScreen() const {
     auto nav = std::dynamic_pointer_cast<ui::NavigationController>(driver.topViewController());
     if (!nav || nav->viewControllers().empty()) return nullptr;

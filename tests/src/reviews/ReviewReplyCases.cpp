@@ -28,20 +28,9 @@ constexpr int kTab = 1;
 constexpr const char* kReplyText = "感谢光临，欢迎再来";
 constexpr std::int64_t kRepliedReview = 101;  // the review shop's row 1, without a reply
 
-ui::NavigationController* tab(ReplyFuzzApp& app) {
-    auto main = app.mainController();
-    if (!main) return nullptr;
-    return dynamic_cast<ui::NavigationController*>(main->childViewControllers().at(kTab).get());
-}
-
 std::shared_ptr<CommentController> listScreen(ReplyFuzzApp& app) {
-    auto* nav = tab(app);
+    auto* nav = app.tab(kTab);
     return nav ? std::dynamic_pointer_cast<CommentController>(nav->viewControllers().front()) : nullptr;
-}
-
-std::shared_ptr<CommentDetailController> detailScreen(ReplyFuzzApp& app) {
-    auto* nav = tab(app);
-    return nav ? std::dynamic_pointer_cast<CommentDetailController>(nav->topViewController()) : nullptr;
 }
 
 // The first row of the kind's list in the review shop.
@@ -54,9 +43,7 @@ std::int64_t firstItem(int kind) {
 void arrangeShop(ReplyFuzzApp& app, ReviewShop& shop, bool show) {
     shop.install(app.server);
     app.answerNoStores();
-    app.presetSignedIn();
-    app.launch();
-    app.settle();
+    app.launchSignedIn();
     if (show) app.showTab(kTab);
 }
 
@@ -67,7 +54,7 @@ void showList(ReplyFuzzApp& app) {
         app.showTab(kTab);
         return;
     }
-    if (auto* nav = tab(app); nav && nav->viewControllers().size() > 1) {
+    if (auto* nav = app.tab(kTab); nav && nav->viewControllers().size() > 1) {
         nav->popToRootViewControllerAnimated(false);  // its appearance asks for page 1
         return;
     }
@@ -82,7 +69,7 @@ bool listShows(ReplyFuzzApp& app, std::size_t rows, const std::string& name) {
 // The reviews tab in front (a sign-in goes back to the first tab); true when it had to be
 // brought there, which makes its top screen appear and ask for its page again.
 bool frontTab(ReplyFuzzApp& app) {
-    auto* nav = tab(app);
+    auto* nav = app.tab(kTab);
     if (nav && nav->isViewLoaded() && app.driver.isVisible(*nav->view())) return false;
     app.showTab(kTab);
     return true;
@@ -109,8 +96,8 @@ void sendList(ReplyFuzzApp& app, int kind) {
 // The reviews of the kind's first row: opened by a tap on it, or pulled down again when
 // they are shown.
 void openFirstItem(ReplyFuzzApp& app, int kind) {
-    if (frontTab(app) && detailScreen(app)) return;
-    if (auto detail = detailScreen(app)) {
+    if (frontTab(app) && app.top<CommentDetailController>(kTab)) return;
+    if (auto detail = app.top<CommentDetailController>(kTab)) {
         app.driver.pullDown(*detail->_myTableView, 200);
         return;
     }
@@ -140,12 +127,12 @@ void arrangeItem(ReplyFuzzApp& app, int kind) {
 // sent.
 void sendReply(ReplyFuzzApp& app, int kind) {
     frontTab(app);
-    if (!detailScreen(app)) {
+    if (!app.top<CommentDetailController>(kTab)) {
         openFirstItem(app, kind);
         app.settle();
         app.driver.advance(base::Millis{500});  // the push runs out
     }
-    auto detail = detailScreen(app);
+    auto detail = app.top<CommentDetailController>(kTab);
     if (!detail) return ADD_FAILURE() << "no review detail screen";
     detail->_myTableView->scrollToRowAtIndexPath(ui::IndexPath{0, 1}, ui::TableViewScrollPosition::Top,
                                                  false);
@@ -248,7 +235,7 @@ std::vector<ReplyCase> kindCases() {
             .send = [kind](ReplyFuzzApp& app) { openFirstItem(app, kind); },
             .succeeded =
                 [](ReplyFuzzApp& app) {
-                    auto detail = detailScreen(app);
+                    auto detail = app.top<CommentDetailController>(kTab);
                     return detail && detail->dealList.size() == 1 &&
                            app.driver.isShown("菜品很新鲜，下次还来") &&
                            detail->_headView->scoreLabel.lock()->text() == "4.3";
@@ -264,7 +251,7 @@ std::vector<ReplyCase> kindCases() {
             .succeeded =
                 [kind](ReplyFuzzApp& app) {
                     // A stored reply keeps no text for another try and asks for page 1 again.
-                    auto detail = detailScreen(app);
+                    auto detail = app.top<CommentDetailController>(kTab);
                     if (!detail || detail->keptText(kRepliedReview) || detail->isReplyInFlight())
                         return false;
                     bool reloaded = false;

@@ -67,9 +67,7 @@ void tapVerify(ReplyFuzzApp& app) {
 // Signed in, the demo shop answering, the tab in the mode with its stores.
 void arrangeMode(ReplyFuzzApp& app, const Mode& mode) {
     app.keep<DemoShop>().install(app.server);
-    app.presetSignedIn();
-    app.launch();
-    app.settle();
+    app.launchSignedIn();
     if (mode.index != 0) chooseMode(app, mode.index);
 }
 

@@ -20,20 +20,8 @@ using nlohmann::json;
 
 constexpr int kTab = 3;
 
-ui::NavigationController* tab(ReplyFuzzApp& app) {
-    auto main = app.mainController();
-    if (!main) return nullptr;
-    return dynamic_cast<ui::NavigationController*>(main->childViewControllers().at(kTab).get());
-}
-
-template <class T>
-std::shared_ptr<T> top(ReplyFuzzApp& app) {
-    auto* nav = tab(app);
-    return nav ? std::dynamic_pointer_cast<T>(nav->topViewController()) : nullptr;
-}
-
 std::shared_ptr<MinesController> balanceScreen(ReplyFuzzApp& app) {
-    auto* nav = tab(app);
+    auto* nav = app.tab(kTab);
     return nav ? std::dynamic_pointer_cast<MinesController>(nav->viewControllers().front()) : nullptr;
 }
 
@@ -47,14 +35,12 @@ void arrangeTab(ReplyFuzzApp& app, bool card) {
     if (!card) shop.unbindCard();
     shop.install(app.server);
     app.answerNoStores();
-    app.presetSignedIn();
-    app.launch();
-    app.settle();
+    app.launchSignedIn();
     app.showTab(kTab);
 }
 
 void backToBalance(ReplyFuzzApp& app) {
-    if (auto* nav = tab(app); nav && nav->viewControllers().size() > 1) {
+    if (auto* nav = app.tab(kTab); nav && nav->viewControllers().size() > 1) {
         nav->popToRootViewControllerAnimated(false);
         app.settle();
     }
@@ -75,7 +61,7 @@ void openWithdrawalForm(ReplyFuzzApp& app, bool filled) {
     if (auto key = screen ? screen->withdrawal.lock() : nullptr) app.driver.tap(*key);
     app.settle();
     app.driver.advance(base::Millis{500});
-    auto form = top<WthdrawalController>(app);
+    auto form = app.top<WthdrawalController>(kTab);
     if (!form || !filled) return;
     fill(app, form->moneylb, "100");
     fill(app, form->admine, WithdrawShop::kCode);
@@ -88,7 +74,7 @@ void openBindForm(ReplyFuzzApp& app, bool filled) {
     if (auto prompt = screen ? screen->bandingbankView.lock() : nullptr) app.driver.tap(*prompt);
     app.settle();
     app.driver.advance(base::Millis{500});
-    auto form = top<AddBankController>(app);
+    auto form = app.top<AddBankController>(kTab);
     if (!form || !filled) return;
     fill(app, form->bank_name, "中国工商银行");
     fill(app, form->bank_num, "6222020200112222");
@@ -99,11 +85,11 @@ void openBindForm(ReplyFuzzApp& app, bool filled) {
 // The code key of the form on top, usable: a form whose key counts down is left for a new one.
 template <class Form>
 std::shared_ptr<ui::Button> usableCodeKey(ReplyFuzzApp& app, void (*open)(ReplyFuzzApp&, bool)) {
-    auto form = top<Form>(app);
+    auto form = app.top<Form>(kTab);
     auto key = form ? form->sendyzm.lock() : nullptr;
     if (!key || !key->isEnabled()) {
         open(app, false);
-        form = top<Form>(app);
+        form = app.top<Form>(kTab);
         key = form ? form->sendyzm.lock() : nullptr;
     }
     return key;
@@ -111,7 +97,7 @@ std::shared_ptr<ui::Button> usableCodeKey(ReplyFuzzApp& app, void (*open)(ReplyF
 
 template <class Form>
 bool counting(ReplyFuzzApp& app) {
-    auto form = top<Form>(app);
+    auto form = app.top<Form>(kTab);
     auto key = form ? form->sendyzm.lock() : nullptr;
     return key && !key->isEnabled() && key->currentTitle() == "重新获取(59)";
 }
@@ -174,7 +160,7 @@ const ReplyCases cases({
         .send = [](ReplyFuzzApp& app) { openWithdrawalForm(app, false); },
         .succeeded =
             [](ReplyFuzzApp& app) {
-                auto form = top<WthdrawalController>(app);
+                auto form = app.top<WthdrawalController>(kTab);
                 return form && form->name() == "巷口小馆" && form->money() == "1234" &&
                        form->sms_on() == "1" && form->mobile() == WithdrawShop::kMobile;
             },
@@ -191,12 +177,12 @@ const ReplyCases cases({
             },
         .send =
             [](ReplyFuzzApp& app) {
-                if (!top<WthdrawalController>(app)) openWithdrawalForm(app, true);
+                if (!app.top<WthdrawalController>(kTab)) openWithdrawalForm(app, true);
                 app.driver.tap("确认提现");
             },
         .succeeded =
             [](ReplyFuzzApp& app) {
-                return alertSays(app, "提现申请已提交") && top<MinesController>(app) != nullptr;
+                return alertSays(app, "提现申请已提交") && app.top<MinesController>(kTab) != nullptr;
             },
     },
     {
@@ -228,7 +214,7 @@ const ReplyCases cases({
         .send = [](ReplyFuzzApp& app) { openBindForm(app, false); },
         .succeeded =
             [](ReplyFuzzApp& app) {
-                auto form = top<AddBankController>(app);
+                auto form = app.top<AddBankController>(kTab);
                 return form && form->isCodeMode() && form->mobile.lock()->text() == WithdrawShop::kMobile;
             },
     },
@@ -244,12 +230,12 @@ const ReplyCases cases({
             },
         .send =
             [](ReplyFuzzApp& app) {
-                if (!top<AddBankController>(app)) openBindForm(app, true);
+                if (!app.top<AddBankController>(kTab)) openBindForm(app, true);
                 app.driver.tap("确认绑定");
             },
         .succeeded =
             [](ReplyFuzzApp& app) {
-                return alertSays(app, "绑定成功") && top<MinesController>(app) != nullptr;
+                return alertSays(app, "绑定成功") && app.top<MinesController>(kTab) != nullptr;
             },
     },
     {
