@@ -30,6 +30,7 @@
 #include "support/ScreenDriver.h"
 #include "ui/Application.h"
 #include "ui/Device.h"
+#include "ui/Label.h"
 
 using namespace std::chrono_literals;
 
@@ -133,6 +134,12 @@ protected:
         if (!alert) return "<no alert>";
         EXPECT_TRUE(driver.tapAlertButton(alert->buttons.front()));
         return alert->message;
+    }
+
+    // The label's text; "<no label>" when the label is gone.
+    static std::string text(const std::weak_ptr<ui::Label>& label) {
+        auto l = label.lock();
+        return l ? l->text() : "<no label>";
     }
 
     static bool hudShowing(const ScreenController& screen) {

@@ -90,8 +90,7 @@ TEST_F(Coupons, ACouponIsFollowedToItsStoresAndToTheRedemptionsThere) {
     EXPECT_EQ(text(stores->use_caption), "已使用:");
     ASSERT_EQ(stores->dealsList.size(), 2u);
     tableTop(*stores, *stores->tableView.lock());
-    EXPECT_FALSE(stores->progressHUD() && stores->progressHUD()->isShowing())
-        << "the overlay went with the reply";
+    EXPECT_FALSE(hudShowing(*stores)) << "the overlay went with the reply";
     savePicture("coupon-stores.png");
 
     // The redemptions at the main store: its name is the title before any reply.
@@ -274,7 +273,7 @@ TEST_F(Coupons, StoreListRepliesTakeTheHeaderByTheirModuleAndTheRowsIfAny) {
         open(screen);
         EXPECT_EQ(header(*screen), c.header);
         EXPECT_EQ(screen->dealsList.size(), c.rows);
-        EXPECT_FALSE(screen->progressHUD()->isShowing());
+        EXPECT_FALSE(hudShowing(*screen));
         tab().popViewControllerAnimated(false);
         settle();
     }

@@ -40,10 +40,6 @@ protected:
     static std::vector<std::shared_ptr<ui::TableViewCell>> cellsOf(ui::TableView& table) {
         return manage_steps::cellsOf(table);
     }
-    static std::string text(const std::weak_ptr<ui::Label>& label) {
-        auto l = label.lock();
-        return l ? l->text() : "<no label>";
-    }
 
     void pullUp(ui::TableView& table) { manage_steps::pullUp(driver, server, table); }
     // A pull-down refresh; page 1 arrives.

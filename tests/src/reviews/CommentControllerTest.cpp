@@ -30,10 +30,6 @@ protected:
         ASSERT_TRUE(driver.tap(CommentKind::of(kind)->menuRow)) << driver.describe();
         settle();
     }
-    static std::string text(const std::weak_ptr<ui::Label>& label) {
-        auto l = label.lock();
-        return l ? l->text() : "<none>";
-    }
 };
 
 TEST_F(CommentControllerTest, TheTabOpensOnDealsAndTheMenuTogglesUnderTheBarButton) {
