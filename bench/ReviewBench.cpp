@@ -20,7 +20,6 @@
 #include <memory>
 #include <string>
 
-#include <SQLiteCpp/SQLiteCpp.h>
 #include <nlohmann/json.hpp>
 
 #include "app/ApplicationClasses.h"
@@ -35,6 +34,7 @@
 #include "reviews/CommentDetailCell.h"
 #include "reviews/CommentDetailController.h"
 #include "support/FakeServer.h"
+#include "support/SysConf.h"
 #include "ui/Application.h"
 #include "ui/Device.h"
 #include "ui/ImageView.h"
@@ -161,17 +161,7 @@ private:
         char pattern[] = "/tmp/review-bench-XXXXXX";
         root_ = ::mkdtemp(pattern);
         base::Folders::setDataRoot(root_);
-        std::filesystem::create_directories(root_ / "Documents");
-        {
-            SQLite::Database db((root_ / "Documents" / "velnor.db").string(),
-                                SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-            db.exec(
-                "create table sys_conf(id integer PRIMARY KEY autoincrement, name nvarchar(60) NULL,"
-                "val nvarchar(2000));");
-            SQLite::Statement row(db, "insert into sys_conf (name, val) values ('domain', ?)");
-            row.bind(1, server_.hostPort());
-            row.exec();
-        }
+        support::writeSysConf(root_, {{"domain", server_.hostPort()}});
         for (int i = 0; i < 6; ++i) {
             const std::string bytes = readFile(std::filesystem::path(REVIEW_PHOTOS_DIR) / kPhotos[i]);
             server_.serveFile(std::string("/photos/") + kPhotos[i], bytes, "image/jpeg");

@@ -88,7 +88,7 @@ protected:
     void prepareData() {
         auto rows = preset;
         rows.emplace_back("domain", server.hostPort());
-        writeSysConf(dataRoot, rows);
+        support::writeSysConf(dataRoot, rows);
         prepared = true;
     }
 

@@ -3,16 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <SQLiteCpp/SQLiteCpp.h>
-
 #include <filesystem>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "base/Folders.h"
 #include "core/GlobalVariables.h"
 #include "kit/SecureStore.h"
+#include "support/SysConf.h"
 
 // A data folder of the running test's own, empty, and an empty keyring: the state of a new
 // installation. The configuration object is rebuilt from disk by its next sharedInstance().
@@ -29,18 +26,4 @@ inline std::filesystem::path freshInstall() {
     store.remove("session_id");
     GlobalVariables::resetSharedInstanceForTesting();
     return root;
-}
-
-// Documents/velnor.db as an earlier run left it: the table sys_conf with these rows in order.
-inline void writeSysConf(const std::filesystem::path& root,
-                         const std::vector<std::pair<std::string, std::string>>& rows) {
-    std::filesystem::create_directories(root / "Documents");
-    SQLite::Database db((root / "Documents" / "velnor.db").string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-    db.exec("create table sys_conf(id integer PRIMARY KEY autoincrement, name nvarchar(60) NULL,val nvarchar(2000));");
-    for (const auto& [name, val] : rows) {
-        SQLite::Statement st(db, "insert into sys_conf (name, val) values (?,?)");
-        st.bind(1, name);
-        st.bind(2, val);
-        st.exec();
-    }
 }

@@ -198,7 +198,7 @@ TEST(MerchantProcess, StartsSendsTheUpgradeCheckAndKeepsRunning) {
     server.reply("biz_version", "", {{"ctl", "biz_version"}, {"has_upgrade", 0}});
     const auto dir = std::filesystem::temp_directory_path() / ("merchant-process-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
-    writeSysConf(dir, {{"domain", server.hostPort()}});
+    support::writeSysConf(dir, {{"domain", server.hostPort()}});
     const std::string exe = (base::Folders::executableDir() / "merchant").string();
     const std::string dataDir = dir.string();
     std::vector<std::string> args{exe, "--headless", "--data-dir", dataDir};

@@ -25,7 +25,7 @@ protected:
 
     // A database left by an earlier installation, with these rows in this order.
     void writeEarlierDatabase(const std::vector<std::pair<std::string, std::string>>& rows) {
-        writeSysConf(dataRoot, rows);
+        support::writeSysConf(dataRoot, rows);
     }
 
     std::vector<std::pair<std::string, std::string>> rows() const {
