@@ -5,7 +5,7 @@ demo server's data file agrees."""
 
 import time
 
-from story import LOOK, StoryFailed
+from story import ALERT_RIGHT_BUTTON_X, LOOK, StoryFailed
 import steps_manage
 import steps_verify
 
@@ -17,7 +17,6 @@ DOCK_VERIFY = (64, 1086)
 MODE_MENU_BUTTON = (600, 84)
 MODE_MENU_COUPONS = (492, 213)  # the menu's second row, 优惠劵验证
 DELETE_KEY = (520, 328)
-ALERT_RIGHT_BUTTON_X = 455      # 确定, the right one of two side-by-side alert buttons
 COUPON_TILE = (165, 268)
 FIRST_COUPON = (320, 218)
 FIRST_STORE = (320, 324)        # under the coupon's header
@@ -49,11 +48,12 @@ def use_the_coupon(story):
     steps_verify.type_code(story, SERIAL)
     story.click(steps_verify.VERIFY_BUTTON)
     story.wait_for_request("the coupon check", r"ctl=biz_youhuiv act=check_youhui -> 200 status=1 ")
-    button = steps_verify.alert_button(story)
+    steps_verify.alert_button(story)
     story.screenshot("coupon-check")
-    story.click((ALERT_RIGHT_BUTTON_X, button[1]))
-    story.wait_for_request("the use", r"ctl=biz_youhuiv act=use_youhui -> 200 status=1 ")
-    story.click(steps_verify.alert_button(story))
+    used = r"ctl=biz_youhuiv act=use_youhui -> 200 status=1 "
+    steps_verify.tap_alert(story, button_x=ALERT_RIGHT_BUTTON_X, sent=story.sent(used))
+    story.wait_for_request("the use", used)
+    steps_verify.tap_alert(story)
     if uses(story) != [(STORE,)]:
         raise StoryFailed("the server recorded %r, not a use of %s at store %d" % (uses(story), SERIAL, STORE))
     story.step("the server recorded the use of %s at store %d" % (SERIAL, STORE))

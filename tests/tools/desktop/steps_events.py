@@ -5,7 +5,7 @@ the demo server's data file holds both decisions. The clerk ends on the manageme
 
 import time
 
-from story import LOOK, StoryFailed, alert_bottom, at, is_orange, is_white
+from story import ALERT_RIGHT_BUTTON_X, StoryFailed, is_orange, is_white
 from steps_manage import back_to_menu
 
 BAKING_EVENT = 6  # 周末亲子烘焙课: the first of the event list, 36 sign-ups
@@ -21,7 +21,6 @@ BUTTON_Y = 68  # within a row
 GONE_BUTTON_PROBE = (612, 44)  # within a row: the refuse button's right end, clear of 已拒绝
 TICK = (533, 84)  # within a row: the orange of the tick's circle below its check mark
 DIM_PROBE = (600, 200)  # the header's white right part, unless an alert dims the screen
-ALERT_RIGHT_BUTTON_X = 455  # "确定", the right one of two side-by-side alert buttons
 APPROVED_ROW = 0
 REFUSED_ROW = 3
 SIGN_UPS = r"ctl=biz_evento act=events -> 200 status=1 "
@@ -41,23 +40,19 @@ def decision_of(story, sign_up):
     return story.demo_db_rows("select is_verify from event_signups where id = ?", (sign_up,))[0][0]
 
 
-def dimmed_alert(picture):
-    return None if is_white(at(picture, DIM_PROBE)) else alert_bottom(picture)
-
-
 def decide(story, row, x, act, name):
     """Taps the row's button, confirms with 确定 and closes the server's answer."""
-    answers = len(story.demo_lines(r"ctl=biz_evento act=%s -> 200 status=1 " % act))
+    answered = r"ctl=biz_evento act=%s -> 200 status=1 " % act
+    answers = len(story.demo_lines(answered))
     lists = len(story.demo_lines(SIGN_UPS))
     story.click(row_point(row, x, BUTTON_Y))
-    bottom = story.find_stable("the question before the " + name, dimmed_alert)
-    time.sleep(LOOK)
+    story.alert_button(DIM_PROBE)
     story.screenshot("event-%s-question" % name)
-    story.click((ALERT_RIGHT_BUTTON_X, bottom - 42))
-    story.wait_for_request("the " + name, r"ctl=biz_evento act=%s -> 200 status=1 " % act, already=answers)
-    button = story.alert_button(DIM_PROBE)
+    story.tap_alert(DIM_PROBE, button_x=ALERT_RIGHT_BUTTON_X, sent=story.sent(answered))
+    story.wait_for_request("the " + name, answered, already=answers)
+    story.alert_button(DIM_PROBE)
     story.screenshot("event-%s-done" % name)
-    story.click(button)
+    story.tap_alert(DIM_PROBE)
     story.wait_for_request("the sign-ups again after the " + name, SIGN_UPS, already=lists)
     time.sleep(0.8)
 

@@ -105,13 +105,13 @@ def run(story):
 
     story.click(SUBMIT_BUTTON)
     story.wait_for_request("the shipment", r"ctl=biz_goodso act=do_delivery -> 200 status=1 ")
-    button = story.alert_button(LIST_DIM_PROBE)
+    story.alert_button(LIST_DIM_PROBE)
     story.screenshot("manage-shipped-alert")
     if shipments(story) != [(SHIP_ORDER, 0, WAYBILL, 101)]:
         raise StoryFailed("the server recorded %r, not order %d shipped with 其他 and %s from store 101"
                           % (shipments(story), SHIP_ORDER, WAYBILL))
     story.step("the server recorded the shipment of order %d" % SHIP_ORDER)
-    story.click(button)
+    story.tap_alert(LIST_DIM_PROBE)
     time.sleep(0.8)
     # The list, narrowed to the nougat box, shows the order shipped: its receiver panel.
     story.wait_for_request("the orders again", r"ctl=biz_goodso act=goodss -> 200", already=1)

@@ -5,7 +5,7 @@ reload; the demo server's data file holds it."""
 
 import time
 
-from story import LOOK, StoryFailed, at, is_orange
+from story import ALERT_RIGHT_BUTTON_X, LOOK, StoryFailed, at, is_orange
 
 # Where things are, in the window's pixels (points x 2) on the default 320 x 568 profile.
 REVIEWS_TAB = (192, 1086)     # the dock's second item
@@ -18,7 +18,6 @@ TABLE_TOP = 2 * (64 + 165)
 # x are 12 points high, a button 25: an orange run of 40 pixels or more is a button.
 BUTTON_COLUMNS = (490, 592)
 DIM_PROBE = (40, 400)         # the switch's white left end: white unless an alert dims it
-CONFIRM_BUTTON_X = 455        # "确定", the right one of the dialog's two buttons
 REPLY = "Thanks for your visit, see you soon!"
 
 NEWEST_REVIEW = ("select id, reply_content from reviews where kind = 'deal' and item_id = 1 "
@@ -68,9 +67,9 @@ def run(story):
     story.type_text(REPLY)
     time.sleep(0.3)
     story.screenshot("reviews-dialog")
-    confirm = story.alert_button(DIM_PROBE)
-    story.click((CONFIRM_BUTTON_X, confirm[1]))
-    story.wait_for_request("the reply", r"ctl=biz_dealr act=do_reply_dp -> 200 status=1 ")
+    replied = r"ctl=biz_dealr act=do_reply_dp -> 200 status=1 "
+    story.tap_alert(DIM_PROBE, button_x=ALERT_RIGHT_BUTTON_X, sent=story.sent(replied))
+    story.wait_for_request("the reply", replied)
     story.wait_for_request("the reload", r"ctl=biz_dealr act=dealr_dp_list -> 200 status=1 ", already=1)
     stored = story.demo_db_rows("select reply_content from reviews where id = ?", (review_id,))
     if stored != [(REPLY,)]:

@@ -40,6 +40,10 @@ def alert_button(story):
     return story.alert_button(DIM_PROBE, unless=popup_top)
 
 
+def tap_alert(story, **how):
+    story.tap_alert(DIM_PROBE, unless=popup_top, **how)
+
+
 def type_code(story, code):
     for digit in code:
         story.click(PAD_KEYS[digit])
@@ -87,14 +91,14 @@ def run(story):
         raise StoryFailed("the server recorded %r, not two uses at store 101" % uses_recorded(story))
     story.step("the server recorded 2 uses at store 101")
     story.screenshot("used")
-    story.tap_alert(DIM_PROBE, unless=popup_top)
+    tap_alert(story)
 
     # Second use: the one left.
     verify_and_use(story, uses=1, already_checked=1, already_used=1, double_click_ms=300)
     if uses_recorded(story) != [(101, 2), (101, 1)]:
         raise StoryFailed("the server recorded %r after the second use" % uses_recorded(story))
     story.step("the server recorded the last use")
-    story.tap_alert(DIM_PROBE, unless=popup_top)
+    tap_alert(story)
 
     # Used up: the server refuses and the application shows why.
     time.sleep(0.4)
@@ -104,6 +108,6 @@ def run(story):
     story.step("the server refused: " + refused[-1].strip())
     alert_button(story)
     story.screenshot("refused")
-    story.tap_alert(DIM_PROBE, unless=popup_top)
+    tap_alert(story)
     if uses_recorded(story) != [(101, 2), (101, 1)]:
         raise StoryFailed("a use was recorded for a used-up coupon: %r" % uses_recorded(story))

@@ -6,7 +6,7 @@ top of the history; the demo server's data file agrees to the cent."""
 import re
 import time
 
-from story import StoryFailed, at, is_orange
+from story import ALERT_RIGHT_BUTTON_X, StoryFailed, at, is_orange
 import steps_signin
 
 ACCOUNT = "demo2"
@@ -20,7 +20,6 @@ MASKED_PHONE = "139****0000"
 DOCK_WITHDRAW = (448, 1086)
 DOCK_MORE = (576, 1086)
 SIGN_OUT = (320, 574)
-ALERT_RIGHT_BUTTON_X = 455  # the right one of two side-by-side alert buttons
 SIGN_OUT_DIM_PROBE = (630, 200)  # white on the account row unless an alert dims the screen
 KEYBOARD_DONE = (575, 660)  # "完成" on the toolbar above the keyboard
 # The balance screen.
@@ -52,10 +51,6 @@ def is_pale(rgb):
     return r > 245 and 240 <= g <= 253 and 225 <= b <= 245
 
 
-def tap_alert(story, dim_probe):
-    story.tap_alert(dim_probe)
-
-
 def printed_codes(story):
     return story.demo_lines(r"code for " + re.escape(MASKED_PHONE) + r": (\d{6})")
 
@@ -65,7 +60,7 @@ def ask_for_code(story, key, dim_probe):
     sent = len(story.demo_lines(CODE_SENT))
     story.click(key)
     story.wait_for_request("the code request", CODE_SENT, already=sent)
-    tap_alert(story, dim_probe)
+    story.tap_alert(dim_probe)
     code = story.wait_for("the printed code", lambda: printed_codes(story)[sent:] and printed_codes(story)[-1])
     story.step("the demo server printed the code " + code)
     return code
@@ -134,7 +129,7 @@ def run(story):
     lists = len(story.demo_lines(LIST))
     story.click(BIND_KEY)
     story.wait_for_request("the binding", r"ctl=biz_withdrawal act=do_bindbank -> 200 status=1 ")
-    tap_alert(story, BIND_DIM_PROBE)
+    story.tap_alert(BIND_DIM_PROBE)
     story.wait_for_request("the reloaded balance screen", LIST, already=lists)
     story.wait_until_pixel("the withdraw key", WITHDRAW_KEY, is_orange)
     card = story.demo_db_rows("select bank_num from withdrawal_shops where supplier_id = 2")
@@ -158,7 +153,7 @@ def run(story):
     story.click(CONFIRM_KEY)
     story.wait_for_request("the withdrawal", r"ctl=biz_withdrawal act=do_submit -> 200 status=1 ")
     story.wait_for_request("the reloaded balance screen", LIST, already=lists)
-    tap_alert(story, (630, 1000))
+    story.tap_alert((630, 1000))
     story.find_stable("the new withdrawal at the top of the history", first_row_shows_orange)
     story.screenshot("withdraw-done")
 

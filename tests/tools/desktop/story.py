@@ -14,9 +14,11 @@ import tempfile
 import time
 
 # An alert is found by its white box over the dimmed screen: scanned for at x 60 from
-# y 300 down; its one button lies just above the box's bottom edge.
+# y 300 down; its one button lies just above the box's bottom edge, and of two side-by-side
+# buttons the right one ("确定") at x 455.
 ALERT_PROBE_X = 60
 ALERT_BUTTON_ABOVE_BOTTOM = 42
+ALERT_RIGHT_BUTTON_X = 455
 SCAN_FROM_Y = 300
 # A pop-up, alert or presented screen takes no clicks for 0.4 s after it appears; a person
 # looks first.
@@ -324,18 +326,26 @@ class Story:
         bottom = self.settled("an alert", find)
         return (320, bottom - ALERT_BUTTON_ABOVE_BOTTOM)
 
-    def tap_alert(self, dim_probe, unless=None, button_x=320):
+    def tap_alert(self, dim_probe, unless=None, button_x=320, sent=None):
         """Taps the button at `button_x` of the alert on screen (see alert_button) until that
-        alert has gone."""
+        alert has gone, or until `sent()` holds: for a button whose request may bring up an
+        alert of the same size at once (the request in the server's log, say)."""
         _, y = self.alert_button(dim_probe, unless)
 
         def gone():
+            if sent and sent():
+                return True
             picture = self.grab()
             if not picture:
                 return False
             veiled = not is_white(at(picture, dim_probe)) and not (unless and unless(picture))
             return not veiled or alert_bottom(picture) != y + ALERT_BUTTON_ABOVE_BOTTOM
         self.tap_until("the alert's button", (button_x, y), gone)
+
+    def sent(self, pattern):
+        """A check that more demo-server log lines match `pattern` than now (see tap_alert)."""
+        already = len(self.demo_lines(pattern))
+        return lambda: len(self.demo_lines(pattern)) > already
 
     def demo_db_exec(self, sql, args=()):
         """A change to the demo server's data file (the story's stand-in for time passing)."""
