@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -35,7 +36,8 @@ public:
     // more than one shape.
     using Reader = void (*)(Model& model, const nlohmann::json& value);
     using Member = std::variant<std::string Model::*, std::int32_t Model::*, std::int64_t Model::*,
-                                float Model::*, double Model::*, bool Model::*, Reader>;
+                                std::optional<std::int64_t> Model::*, float Model::*, double Model::*,
+                                bool Model::*, Reader>;
     struct Property {
         std::string key;
         Member member;
@@ -66,6 +68,10 @@ private:
     static void assign(std::string& field, const nlohmann::json& v) { field = base::json::text(v); }
     static void assign(std::int32_t& field, const nlohmann::json& v) { field = base::json::int32(v); }
     static void assign(std::int64_t& field, const nlohmann::json& v) { field = base::json::int64(v); }
+    // An id that may be missing: a null leaves it unset as a missing key does.
+    static void assign(std::optional<std::int64_t>& field, const nlohmann::json& v) {
+        if (!v.is_null()) field = base::json::int64(v);
+    }
     static void assign(float& field, const nlohmann::json& v) {
         field = static_cast<float>(base::json::real(v));
     }

@@ -10,7 +10,6 @@
 // object give "".
 std::string toString(const nlohmann::json& dictionary, const std::string& key);
 
-// An id that a reply hands over to be sent back later (a goods id, a deal id): its text
-// when it is a whole decimal number of at most 20 digits (a minus sign allowed); none when
-// the key is missing or null or holds anything else.
-std::optional<std::string> idText(const nlohmann::json& dictionary, const std::string& key);
+// A value that a reply hands over to be sent back later (a deal id, say): its text exactly
+// as toString gives it; none when the key is missing or null.
+std::optional<std::string> handedBack(const nlohmann::json& dictionary, const std::string& key);

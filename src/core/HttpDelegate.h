@@ -23,3 +23,12 @@ public:
     virtual ~HttpSessionFilter() = default;
     virtual bool replyMayRenewSession(const nlohmann::json& reply) = 0;
 };
+
+// Optional, for a delegate that can bring up the sign-in screen: one that also implements
+// this is told, before requestDone, of every reply that carries `biz_user_status` 0 (the
+// server no longer knows the account's session).
+class HttpSignInGate {
+public:
+    virtual ~HttpSignInGate() = default;
+    virtual void signInNeeded() = 0;
+};

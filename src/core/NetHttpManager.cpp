@@ -16,6 +16,9 @@
 namespace {
 
 std::atomic<long long> timeoutMs{30000};
+// Counts the drops of every request in flight; a request sent before the latest one is
+// answered to no one. Main thread only.
+std::uint64_t dropGeneration = 0;
 
 constexpr const char* kMask = "******";
 constexpr const char* kFailureText = "服务器访问失败";
@@ -61,6 +64,22 @@ bool NetHttpManager::isSecretKey(const std::string& key) {
         if (key == s) return true;
     }
     return false;
+}
+
+void NetHttpManager::dropRequestsInFlight() {
+    ++dropGeneration;
+    base::logInfo("every request in flight is dropped: no reply to one of them reaches its screen");
+}
+
+std::size_t NetHttpManager::requestsInFlight() const {
+    std::size_t count = 0;
+    for (const auto& [number, generation] : inFlight_) count += generation == dropGeneration ? 1 : 0;
+    return count;
+}
+
+bool NetHttpManager::isInFlight(RequestNumber number) const {
+    auto it = inFlight_.find(number);
+    return it != inFlight_.end() && it->second == dropGeneration;
 }
 
 std::string NetHttpManager::describeForLog(const RequestParams& params) {
@@ -128,12 +147,15 @@ NetHttpManager::RequestNumber NetHttpManager::startAsynchronous(RequestParams& p
         return parseReply(response.text, response.body);
     };
 
-    ++inFlight_;
     const RequestNumber number = ++sent_;
+    inFlight_[number] = dropGeneration;
     net::HttpClient::shared().send(
         std::move(request), [self, heldDelegate, act, number](const net::HttpResponse& response) {
-            --self->inFlight_;
-            if (response.succeeded()) {
+            const bool dropped = !self->isInFlight(number);
+            self->inFlight_.erase(number);
+            if (dropped) {
+                base::logInfo("reply to [" + act + "] dropped: it was asked for before every request was dropped");
+            } else if (response.succeeded()) {
                 if (const auto* parsed = std::any_cast<nlohmann::json>(&response.prepared)) {
                     self->succeeded(number, act, *parsed);
                 } else {
@@ -152,6 +174,11 @@ NetHttpManager::RequestNumber NetHttpManager::startAsynchronous(RequestParams& p
 void NetHttpManager::deliver(RequestNumber number, const nlohmann::json* reply) {
     auto delegate = delegate_.lock();
     if (!delegate) return;
+    // A reply that says the sign-in has ended brings up the sign-in screen, whatever the
+    // screen then does with the rest of the reply.
+    if (reply && base::json::has(*reply, "biz_user_status") && base::json::int32(*reply, "biz_user_status") == 0) {
+        if (auto* gate = dynamic_cast<HttpSignInGate*>(delegate.get())) gate->signInNeeded();
+    }
     // Replies are delivered one at a time on the main thread; a reply handled inside
     // another's delivery (a nested run of the loop) restores the outer number afterwards.
     const RequestNumber outer = replyingTo_;

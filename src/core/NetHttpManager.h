@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,7 +44,15 @@ public:
     // reply or its failure); 0 at any other time.
     RequestNumber replyingTo() const { return replyingTo_; }
 
-    std::size_t requestsInFlight() const { return inFlight_; }
+    // The requests of this client sent and not yet answered (a dropped one counts as answered).
+    std::size_t requestsInFlight() const;
+    // Whether the request of that number is sent and not yet answered nor dropped.
+    bool isInFlight(RequestNumber number) const;
+
+    // Drops every request of every client that is in flight now: their replies and
+    // failures, when they come, reach no delegate and show nothing. A sign-out does this,
+    // so that nothing asked for the former account acts for the next one.
+    static void dropRequestsInFlight();
 
     // Tests: the time-out of every request (30 seconds by default).
     static void setRequestTimeout(std::chrono::milliseconds timeout);
@@ -62,7 +71,8 @@ private:
     void deliver(RequestNumber number, const nlohmann::json* reply);
 
     std::weak_ptr<HttpDelegate> delegate_;
-    std::size_t inFlight_ = 0;
+    // The requests in flight, each with the drop generation it was sent in.
+    std::map<RequestNumber, std::uint64_t> inFlight_;
     RequestNumber sent_ = 0;
     RequestNumber replyingTo_ = 0;
     std::shared_ptr<GlobalVariables> _velnorApp;

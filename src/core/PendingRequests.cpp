@@ -1,9 +1,37 @@
 #include "core/PendingRequests.h"
 
-#include "base/JsonRead.h"
-#include "core/NetHttpManager.h"
+#include <nlohmann/json.hpp>
 
-void PendingRequests::answered(const nlohmann::json* reply, const NetHttpManager& client) {
-    if (reply) acts_.erase(base::json::text(*reply, "act"));
-    if (client.requestsInFlight() == 0) acts_.clear();
+#include "base/JsonRead.h"
+#include "base/Log.h"
+
+bool PendingRequests::isPending(const std::string& action) const {
+    auto it = actions_.find(action);
+    if (it == actions_.end()) return false;
+    auto client = client_.lock();
+    return client && client->isInFlight(it->second);
+}
+
+NetHttpManager::RequestNumber PendingRequests::send(const std::string& action, RequestParams& params,
+                                                    NetHttpManager& client) {
+    client_ = client.weak_from_this();
+    const NetHttpManager::RequestNumber number = client.startAsynchronous(params, true, false);
+    if (number != 0) actions_[action] = number;
+    return number;
+}
+
+std::optional<std::string> PendingRequests::answered(const nlohmann::json* reply, const NetHttpManager& client) {
+    const NetHttpManager::RequestNumber number = client.replyingTo();
+    if (number == 0) return std::nullopt;
+    for (auto it = actions_.begin(); it != actions_.end(); ++it) {
+        if (it->second != number) continue;
+        std::string action = it->first;
+        actions_.erase(it);
+        if (reply && base::json::has(*reply, "act") && base::json::text(*reply, "act") != action) {
+            base::logInfo("the answer to [" + action + "] echoes act=" + base::json::text(*reply, "act") +
+                          "; it is taken as the answer to its own request");
+        }
+        return action;
+    }
+    return std::nullopt;
 }

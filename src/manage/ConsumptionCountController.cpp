@@ -120,13 +120,18 @@ void ConsumptionCountController::verifyClick() {
 void ConsumptionCountController::click(ui::Button* sender) {
     const int tag = sender ? sender->tag() : 0;
     if (tag != 1 && tag != 2) return;
-    _currentSort = tag == 1 ? kDeals : kGoods;
+    const std::int32_t chosen = tag == 1 ? kDeals : kGoods;
+    const bool otherKind = chosen != _currentSort;
+    _currentSort = chosen;
     setTitle(kindAt(_currentSort).title);
     _menuListView->setHidden(true);
     _isLayoutSelected = true;
-    // Rows of the former kind go at once; page 1 of the chosen one is asked for now.
-    dealsList.clear();
-    if (auto table = tableView.lock()) table->reloadData();
+    // Rows of a former kind go at once; the rows of the kind shown stay until the reply.
+    // Page 1 of the chosen kind is asked for now.
+    if (otherKind) {
+        dealsList.clear();
+        if (auto table = tableView.lock()) table->reloadData();
+    }
     setupRefresh();
 }
 
@@ -165,12 +170,13 @@ void ConsumptionCountController::tableViewDidSelectRowAtIndexPath(ui::TableView*
     if (row >= dealsList.size() || !nav) return;
     if (const auto* deal = std::get_if<Tuangou>(&dealsList[row])) {
         auto stores = std::make_shared<CouponDetailController>();
-        stores->id = std::to_string(deal->id);
+        // A row without an id hands none on, so the next request leaves `data_id` out.
+        if (deal->id) stores->id = std::to_string(*deal->id);
         stores->typeName = "tuangou";
         nav->pushViewController(stores, true);
     } else {
         auto orders = std::make_shared<GoodsDetailController>();
-        orders->data_id = std::to_string(std::get<Goods>(dealsList[row]).id);
+        if (const auto& id = std::get<Goods>(dealsList[row]).id) orders->data_id = std::to_string(*id);
         nav->pushViewController(orders, true);
     }
 }

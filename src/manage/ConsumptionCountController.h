@@ -27,7 +27,8 @@ class PagedList;
 //
 // Each row keeps the kind it came as: its cell and what a tap opens follow the row, never
 // the kind chosen since. A switch empties the list and asks for page 1 of the new kind at
-// once, and the paged list drops any late reply of the former kind.
+// once, and the paged list drops any late reply of the former kind; choosing the kind
+// shown keeps its rows until page 1 comes. A row without an id hands none on.
 class ConsumptionCountController : public ScreenController,
                                    public HttpDelegate,
                                    public ui::TableViewDataSource,

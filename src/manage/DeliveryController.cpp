@@ -27,6 +27,7 @@ namespace {
 
 constexpr const char* kModule = "biz_goodso";
 constexpr const char* kFormAct = "delivery_form";
+constexpr const char* kShipAct = "do_delivery";
 constexpr std::int64_t kStores = 1;
 constexpr std::int64_t kExpress = 2;
 
@@ -147,18 +148,16 @@ void DeliveryController::loadNetData() {
     params["ctl"] = std::string(kModule);
     params["act"] = std::string(kFormAct);
     params["data_id"] = std::to_string(data_id);
-    showHUD();
     _netHttp->setDelegate(sharedAs<HttpDelegate>());
-    form_ = _netHttp->startAsynchronous(params, true, false);
+    showHUDFor(pending_.send(kFormAct, params, *_netHttp));
 }
 
 void DeliveryController::loadSubmiteNetData() {
-    showHUD();
     std::vector<std::string> doi_idsArray;
     for (std::int64_t item : doi_idsDictionary) doi_idsArray.push_back(std::to_string(item));
     RequestParams params;
     params["ctl"] = std::string(kModule);
-    params["act"] = std::string("do_delivery");
+    params["act"] = std::string(kShipAct);
     if (rel_deal_id) params["rel_deal_id"] = *rel_deal_id;
     params["memo"] = message.lock() ? message.lock()->text() : std::string();
     params["delivery_sn"] = orderSn.lock() ? orderSn.lock()->text() : std::string();
@@ -166,32 +165,28 @@ void DeliveryController::loadSubmiteNetData() {
     if (location_id) params["location_id"] = *location_id;
     params["doi_ids"] = doi_idsArray;
     _netHttp->setDelegate(sharedAs<HttpDelegate>());
-    shipment_ = _netHttp->startAsynchronous(params, true, false);
+    showHUDFor(pending_.send(kShipAct, params, *_netHttp));
 }
 
 void DeliveryController::requestDone(const nlohmann::json* reply, const HttpError*) {
-    const NetHttpManager::RequestNumber answered = _netHttp->replyingTo();
-    const bool isShipment = answered != 0 && answered == shipment_;
-    if (isShipment) shipment_ = 0;
-    hideHUD();
-    if (!reply) return;
+    // A reply is known by the request it answers, whatever act it echoes.
+    const std::optional<std::string> action = pending_.answered(reply, *_netHttp);
+    hideHUDFor(*_netHttp);
+    if (!reply || !action) return;
     if (base::json::int32(*reply, "is_auth") == 0) {
         MyTool::showNoPermission(*this);
         return;
     }
-    // A reply is known by the request it answers; the echoed act decides only for a reply
-    // handed over without one.
-    const bool isForm = answered != 0 ? answered == form_ : base::json::text(*reply, "act") == kFormAct;
-    if (isForm) {
+    if (*action == kFormAct) {
         fillForm(*reply);
-    } else if (isShipment || answered == 0) {
+    } else {
         shipmentDone(*reply);
     }
 }
 
 void DeliveryController::fillForm(const nlohmann::json& reply) {
-    // Sent back with the shipment as it came; a value that is no id is not sent at all.
-    rel_deal_id = idText(reply, "rel_deal_id");
+    // Sent back with the shipment exactly as it came; left out when the reply had none.
+    rel_deal_id = handedBack(reply, "rel_deal_id");
     if (const auto* items = base::json::array(reply, "doi_list")) {
         auto models = kit::modelsFromArray<DeliveryGoods>(*items);
         // The items of the order's deal start in the selection, once.
@@ -246,7 +241,7 @@ void DeliveryController::fillForm(const nlohmann::json& reply) {
 
 void DeliveryController::shipmentDone(const nlohmann::json& reply) {
     if (base::json::int32(reply, "status") == 1) {
-        if (auto d = delegate.lock()) d->ParentID(idText(reply, "rel_deal_id"));
+        if (auto d = delegate.lock()) d->ParentID(handedBack(reply, "rel_deal_id"));
         auto nav = navigationController();
         if (nav && nav->topViewController().get() == this) nav->popViewControllerAnimated(true);
     }
@@ -305,7 +300,8 @@ void DeliveryController::submitAction(ui::Object*) {
         VelnorMessage::alert("请填写运单号");
         return;
     }
-    if (!location_id) {
+    // A form that lists no store ships without one; one that lists stores needs one chosen.
+    if (!location_id && !locationArray.empty()) {
         VelnorMessage::alert("请选择发货门店");
         return;
     }

@@ -10,6 +10,7 @@
 #include "base/RunLoop.h"
 #include "core/HttpDelegate.h"
 #include "core/NetHttpManager.h"
+#include "core/PendingRequests.h"
 #include "manage/DeliveryGoods.h"
 #include "manage/Express.h"
 #include "manage/LocationList.h"
@@ -38,7 +39,8 @@ class ParentIDDelegate;
 // The selection is the form's own: the items of the order's deal (`rel_deal_id`) are
 // selected once when the form data arrives, a tap on a box adds or removes its item, and a
 // cell only shows whether its item is selected, however often it is filled again. One
-// shipment is in flight at a time; the picker panel lives only while the form shows.
+// shipment is in flight at a time; the picker panel lives only while the form shows. A
+// form whose data lists no store ships without one.
 class DeliveryController : public ScreenController,
                            public HttpDelegate,
                            public SelectedItemDelegate,
@@ -119,7 +121,7 @@ public:
     // The selection: the ids of the ticked items.
     std::set<std::int64_t> doi_idsDictionary;
 
-    bool isShipping() const { return shipment_ != 0; }
+    bool isShipping() const { return pending_.isPending("do_delivery"); }
 
     static void registerClass();
 
@@ -133,7 +135,6 @@ private:
     void cancelPickerHide();
 
     std::shared_ptr<NetHttpManager> _netHttp;
-    NetHttpManager::RequestNumber form_ = 0;
-    NetHttpManager::RequestNumber shipment_ = 0;
+    PendingRequests pending_;
     base::RunLoop::TaskId pickerHide_ = 0;
 };

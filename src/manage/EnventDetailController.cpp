@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include "base/JsonRead.h"
-#include "base/Log.h"
 #include "core/MyTool.h"
 #include "core/VelnorMessage.h"
 #include "manage/EnventDetailCell.h"
@@ -94,9 +93,8 @@ void EnventDetailController::takeHeader(const nlohmann::json& reply) {
 }
 
 void EnventDetailController::requestDone(const nlohmann::json* reply, const HttpError*) {
-    const NetHttpManager::RequestNumber answered = _netHttp->replyingTo();
-    if (answered != 0 && answered == _decision) {
-        _decision = 0;
+    // A decision's answer is known by its request, whatever act it echoes.
+    if (_pending.answered(reply, *_netHttp)) {
         decisionDone(reply);
         return;
     }
@@ -104,6 +102,10 @@ void EnventDetailController::requestDone(const nlohmann::json* reply, const Http
 }
 
 // --- Decisions
+
+bool EnventDetailController::isDeciding() const {
+    return _pending.isPending(kApprovalAct) || _pending.isPending(kRefusalAct);
+}
 
 void EnventDetailController::though(std::int64_t signUpId) {
     confirm(_alertThough, _thoughId, "确定通过审核？", signUpId);
@@ -157,8 +159,7 @@ void EnventDetailController::sendDecision(const char* act, std::int64_t signUpId
     params["act"] = std::string(act);
     params["data_id"] = std::to_string(signUpId);
     _netHttp->setDelegate(sharedAs<HttpDelegate>());
-    _decisionAct = act;
-    _decision = _netHttp->startAsynchronous(params, true, false);
+    _pending.send(act, params, *_netHttp);
 }
 
 void EnventDetailController::decisionDone(const nlohmann::json* reply) {
@@ -166,11 +167,6 @@ void EnventDetailController::decisionDone(const nlohmann::json* reply) {
     if (!reply) return;
     if (base::json::int32(*reply, "is_auth") == 0) {
         MyTool::showNoPermission(*this);
-        return;
-    }
-    if (base::json::has(*reply, "act") && base::json::text(*reply, "act") != _decisionAct) {
-        base::logInfo("decision reply dropped: it echoes act=" + base::json::text(*reply, "act") +
-                      ", the screen asked act=" + _decisionAct);
         return;
     }
     VelnorMessage::alert(base::json::text(*reply, "info"));

@@ -8,6 +8,7 @@
 
 #include "core/HttpDelegate.h"
 #include "core/NetHttpManager.h"
+#include "core/PendingRequests.h"
 #include "manage/EnventDetail.h"
 #include "manage/cellDelegate.h"
 #include "shell/ScreenController.h"
@@ -55,7 +56,7 @@ public:
     void alertViewClickedButtonAtIndex(ui::AlertView* alertView, int buttonIndex) override;
     void loadThoughNetData(std::int64_t signUpId);
     void loadRefuseNetData(std::int64_t signUpId);
-    bool isDeciding() const { return _decision != 0; }
+    bool isDeciding() const;
 
     // --- The table
     int tableViewNumberOfRowsInSection(ui::TableView* tableView, int section) override;
@@ -94,7 +95,6 @@ private:
 
     std::shared_ptr<NetHttpManager> _netHttp;
     std::unique_ptr<PagedList> _list;
-    // The decision in flight (its request's number, 0 when none) and its act.
-    NetHttpManager::RequestNumber _decision = 0;
-    std::string _decisionAct;
+    // The decision in flight (one at a time, approval or refusal), known by its act.
+    PendingRequests _pending;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "kit/ModelConverter.h"
@@ -14,7 +15,8 @@ public:
     std::string icon;
     std::string buy_count;
     std::string refund_count;
-    std::int64_t id = 0;
+    // None when the row carries no id (or a null): nothing is then handed on.
+    std::optional<std::int64_t> id;
 
     static const kit::ModelSchema<Goods>& schema();
 };

@@ -119,12 +119,16 @@ void CommentController::click(ui::Button* sender) {
     const std::int32_t kind = sender->tag() - 1;
     if (!CommentKind::of(kind)) return;
     setTitle(CommentKind::of(kind)->listTitle);
+    const bool otherKind = kind != commentSelect;
     commentSelect = kind;
-    // The former kind's rows go at once, and page 1 of this kind is asked for directly.
-    dealList.clear();
-    if (auto table = commentTableView.lock()) {
-        table->reloadData();
-        table->setContentOffset(table->minContentOffset());
+    // A former kind's rows go at once; the rows of the kind shown stay until the reply.
+    // Page 1 of this kind is asked for directly.
+    if (otherKind) {
+        dealList.clear();
+        if (auto table = commentTableView.lock()) {
+            table->reloadData();
+            table->setContentOffset(table->minContentOffset());
+        }
     }
     _pagedList->headerRereshing();
     _verifyMenuListView->setHidden(true);

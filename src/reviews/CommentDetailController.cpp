@@ -4,6 +4,7 @@
 
 #include "base/JsonRead.h"
 #include "base/Log.h"
+#include "base/Text.h"
 #include "core/GlobalVariables.h"
 #include "core/MyTool.h"
 #include "core/VelnorMessage.h"
@@ -22,8 +23,6 @@
 #include "ui/TextField.h"
 
 namespace {
-
-constexpr const char* kReplyAct = "do_reply_dp";
 
 const CommentKind& kindOf(std::int32_t type) {
     const CommentKind* kind = CommentKind::of(type);
@@ -50,9 +49,9 @@ void CommentDetailController::viewDidLoad() {
     innitUI();
 
     PagedList::Config list;
+    list.showsHUD = true;  // every page shows the overlay
     list.request = [this](RequestParams& params) {
-        // Every page shows the overlay and the kind's title.
-        showHUD();
+        // Every page shows the kind's title.
         const CommentKind& kind = kindOf(type);
         setTitle(kind.detailTitle);
         params["ctl"] = std::string(kind.ctl);
@@ -60,13 +59,12 @@ void CommentDetailController::viewDidLoad() {
         params["is_bad"] = _is_bad;
         params["data_id"] = id;
     };
+    // Only a reply that grants the screen exactly is read; any other changes nothing.
+    list.accepts = [](const nlohmann::json& reply) { return base::json::int32(reply, "is_auth") == 1; };
     list.takeReply = [this](const nlohmann::json& reply) {
-        // Only a reply that grants the screen exactly is read; any other changes nothing.
-        _takingPage = base::json::int32(reply, "is_auth") == 1;
-        if (_takingPage) _headView->setCountList(kit::modelFromObject<CommentDetail>(reply));
+        _headView->setCountList(kit::modelFromObject<CommentDetail>(reply));
     };
     list.takeRows = [this](const nlohmann::json& rows, bool firstPage) {
-        if (!_takingPage) return;
         if (firstPage) dealList.clear();
         for (const auto& row : rows) {
             if (!row.is_object()) continue;
@@ -131,29 +129,21 @@ void CommentDetailController::footerRereshing() {
 }
 
 void CommentDetailController::requestDone(const nlohmann::json* reply, const HttpError* /*error*/) {
-    if (_replyRequest != 0 && _netHttp->replyingTo() == _replyRequest) {
+    if (_pending.answered(reply, *_netHttp) == kReplyAct) {
+        hideHUDFor(*_netHttp);
         replyAnswered(reply);
         return;
     }
+    // This screen also takes a reply without the key as the end of the sign-in.
     if (reply && base::json::int32(*reply, "biz_user_status") == 0) {
         presentLoginScreen();
-        hideHUD();
         _pagedList->handleReply(nullptr);  // ends the spinners; nothing of the reply is read
         return;
     }
-    hideHUD();
-    if (reply && base::json::text(*reply, "act") == kReplyAct) {
-        // An answer to a reply this screen no longer waits for: only the reload it asks for.
-        _pagedList->headerRereshing();
-        return;
-    }
-    _takingPage = false;
     _pagedList->handleReply(reply);
-    _takingPage = false;
 }
 
 void CommentDetailController::replyAnswered(const nlohmann::json* reply) {
-    _replyRequest = 0;
     const std::int64_t reviewId = _replySent;
     if (!reply) {
         // The client has said that the server could not be reached; the text waits for a retry.
@@ -188,13 +178,18 @@ void CommentDetailController::btnClick(int index) {
 
 void CommentDetailController::DetailbtnClick(std::int32_t /*which*/, std::int64_t row) {
     if (row < 0 || row >= static_cast<std::int64_t>(dealList.size())) return;
-    if (_replyRequest != 0) return;  // one reply at a time
+    if (isReplyInFlight()) return;  // one reply at a time
     const auto& review = dealList[static_cast<std::size_t>(row)]->commentDetail();
     if (!review) return;
     _selectRow = static_cast<std::int32_t>(row);
     _replyTarget = review->id;
-    // The dialog holds the reply as the cell shows it; sent back unchanged it is no change.
-    _orldText = MyTool::shownText(review->reply_content.value_or(std::string()));
+    // The dialog edits the reply whole: what a cell shows may be cut, what is sent never is.
+    _orldText = review->reply_content.value_or(std::string());
+    if (base::utf16Length(_orldText) > kMaxEditedReplyLength) {
+        _replyTarget.reset();
+        VelnorMessage::alert("这条回复太长，无法在此修改");
+        return;
+    }
 
     answerAlertView = std::make_shared<ui::AlertView>(kindOf(type).replyTitle, "", sharedAs<ui::Object>(),
                                                       "取消", std::vector<std::string>{"确定"});
@@ -227,7 +222,7 @@ void CommentDetailController::alertViewClickedButtonAtIndex(ui::AlertView* alert
 }
 
 void CommentDetailController::loadAnswerNetData(const std::string& text) {
-    if (!_replyTarget || _replyRequest != 0) return;
+    if (!_replyTarget || isReplyInFlight()) return;
     const CommentKind& kind = kindOf(type);
     RequestParams params;
     params["ctl"] = std::string(kind.ctl);
@@ -238,7 +233,8 @@ void CommentDetailController::loadAnswerNetData(const std::string& text) {
     _textSent = text;
     _replyTarget.reset();
     _netHttp->setDelegate(sharedAs<HttpDelegate>());
-    _replyRequest = _netHttp->startAsynchronous(params, true, false);
+    // The overlay shows while the reply is under way, as for every other action.
+    showHUDFor(_pending.send(kReplyAct, params, *_netHttp));
 }
 
 std::optional<std::string> CommentDetailController::keptText(std::int64_t reviewId) const {

@@ -9,6 +9,7 @@
 
 #include "core/HttpDelegate.h"
 #include "core/NetHttpManager.h"
+#include "core/PendingRequests.h"
 #include "reviews/CommentDatailCellDelegate.h"
 #include "shell/DockDelegate.h"
 #include "shell/ScreenController.h"
@@ -31,7 +32,8 @@ class PagedList;
 //
 // The reply dialog belongs to the review it was opened for: the review's id and its reply
 // are kept when the dialog opens, so a reload of the list meanwhile changes nothing of what
-// is sent. One reply is sent at a time. A refused or failed reply is said so, and the text
+// is sent. The dialog edits the reply whole, however a cell cuts it. One reply is sent at
+// a time, under the progress overlay. A refused or failed reply is said so, and the text
 // typed is kept for the next opening of that review's dialog.
 class CommentDetailController : public ScreenController,
                                 public HttpDelegate,
@@ -74,7 +76,7 @@ public:
 
     // --- State, for the screen's tests
     const std::string& is_bad() const { return _is_bad; }
-    bool isReplyInFlight() const { return _replyRequest != 0; }
+    bool isReplyInFlight() const { return _pending.isPending(kReplyAct); }
     // The text kept for a review after its reply was refused or failed.
     std::optional<std::string> keptText(std::int64_t reviewId) const;
 
@@ -88,6 +90,10 @@ public:
 
     static void registerClass();
 
+    static constexpr const char* kReplyAct = "do_reply_dp";
+    // The longest reply (UTF-16 units) the dialog edits; a longer one is said to be too long.
+    static constexpr std::size_t kMaxEditedReplyLength = 20000;
+
 private:
     void replyAnswered(const nlohmann::json* reply);
 
@@ -95,12 +101,10 @@ private:
     std::shared_ptr<NetHttpManager> _netHttp;
     std::unique_ptr<PagedList> _pagedList;
     std::string _is_bad = "0";
-    // Whether the list reply being handled is one this screen takes (`is_auth` exactly 1).
-    bool _takingPage = false;
     // The review the open reply dialog answers, kept when it opened.
     std::optional<std::int64_t> _replyTarget;
-    // The reply sent and not yet answered: its request, its review and its text.
-    NetHttpManager::RequestNumber _replyRequest = 0;
+    // The reply sent last: its request while it is in flight, its review and its text.
+    PendingRequests _pending;
     std::int64_t _replySent = 0;
     std::string _textSent;
     std::map<std::int64_t, std::string> _keptTexts;

@@ -54,8 +54,7 @@ void LoginController::lodeNet() {
     params["account_password"] = pwdFiled()->text();
     params["dev_type"] = std::string("ios");
     params["device_token"] = _velnorapp->device_token();
-    _pending.sent(kSignInAct);
-    _netHttp->startAsynchronous(params, true, true);
+    _pending.send(kSignInAct, params, *_netHttp);
     showHUD();
 }
 

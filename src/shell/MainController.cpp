@@ -95,6 +95,16 @@ void MainController::navigationControllerWillShowViewController(
     if (!navigationController || !viewController || viewController->hidesBottomBarWhenPushed()) return;
     const auto& stack = navigationController->viewControllers();
     const bool pushed = stack.empty() || stack.front().get() != viewController;
+    if (pushed) {
+        auto item = viewController->navigationItem();
+        if (!item->hidesBackButton()) {
+            item->setLeftBarButtonItem(BarButtonItemWend::itemWithIcon(
+                "ico_back.png", "", ui::TargetAction::member(this, &MainController::back)));
+        }
+    }
+    // The dock is shared: only the tab it shows moves it. A hidden tab's stack is placed
+    // when its tab is chosen.
+    if (_selectedController.get() != navigationController) return;
     auto dock = _dock;
     const gfx::Rect dockTarget = dockFrame(pushed);
     auto navView = navigationController->view();
@@ -104,11 +114,6 @@ void MainController::navigationControllerWillShowViewController(
             dock->setFrame(dockTarget);
             navView->setFrame(navTarget);
         });
-        auto item = viewController->navigationItem();
-        if (!item->hidesBackButton()) {
-            item->setLeftBarButtonItem(BarButtonItemWend::itemWithIcon(
-                "ico_back.png", "", ui::TargetAction::member(this, &MainController::back)));
-        }
     } else {
         // Back at the root the tab's view takes its height at once; the dock slides in.
         navView->setFrame(navTarget);
@@ -122,6 +127,16 @@ void MainController::back() {
     if (index < 0 || index >= static_cast<int>(children.size())) return;
     if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(children[index])) {
         navigation->popViewControllerAnimated(true);
+    }
+}
+
+void MainController::popEveryTabToRoot() {
+    for (const auto& child : childViewControllers()) {
+        auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(child);
+        if (navigation && navigation->viewControllers().size() > 1) navigation->popToRootViewControllerAnimated(false);
+    }
+    if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(_selectedController)) {
+        placeDockFor(*navigation);
     }
 }
 

@@ -27,6 +27,8 @@ public:
                                                     bool animated) override;
     // Pops the top screen of the selected tab.
     void back();
+    // Every tab back at its root, at once.
+    void popEveryTabToRoot();
     // The notification "selectedIndex": selects the dock item of the index its object names.
     void selectedIndex(const std::string& object);
 

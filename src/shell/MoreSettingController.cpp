@@ -6,6 +6,7 @@
 #include "core/MyTool.h"
 #include "core/NetHttpManager.h"
 #include "gfx/Image.h"
+#include "shell/MainController.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
@@ -41,8 +42,7 @@ void MoreSettingController::viewWillAppear(bool animated) {
 void MoreSettingController::lodeNet() {
     RequestParams params;
     params["ctl"] = std::string("biz_more");
-    _netHttp->startAsynchronous(params, true, true);
-    showHUD();
+    showHUDFor(_netHttp->startAsynchronous(params, true, true));
 }
 
 void MoreSettingController::innitUI() {
@@ -79,41 +79,44 @@ void MoreSettingController::alertViewClickedButtonAtIndex(ui::AlertView* alertVi
 
 void MoreSettingController::lodeOutNet() {
     if (_pending.isPending(kSignOutAct)) return;
-    _pending.sent(kSignOutAct);
     RequestParams params;
     params["act"] = std::string(kSignOutAct);
     params["ctl"] = std::string("biz_user");
-    _signOutRequest = _netHttp->startAsynchronous(params, true, true);
-    showHUD();
+    showHUDFor(_pending.send(kSignOutAct, params, *_netHttp));
 }
 
 void MoreSettingController::requestDone(const nlohmann::json* reply, const HttpError* /*error*/) {
-    _pending.answered(reply, *_netHttp);
-    const bool answersSignOut = _signOutRequest != 0 && _netHttp->replyingTo() == _signOutRequest;
-    if (answersSignOut) _signOutRequest = 0;
-    if (!reply) {
-        hideHUD();
-        return;
-    }
-    const std::string ctl = base::json::text(*reply, "ctl");
-    // Only the answer to the sign-out request signs out: any other reply that says
-    // "status 1" (a telephone reply without its ctl, say) must not end the account.
-    const bool signOutReply = answersSignOut && ctl == "biz_user" && base::json::text(*reply, "act") == kSignOutAct;
-    if (ctl == "biz_more") {
+    // Only the answer to the sign-out request signs out, whatever it echoes: any other
+    // reply that says "status 1" (a telephone reply without its ctl, say) must not end
+    // the account.
+    const bool signOutReply = _pending.answered(reply, *_netHttp) == kSignOutAct;
+    hideHUDFor(*_netHttp);
+    if (!reply) return;
+    if (signOutReply) {
+        if (base::json::int32(*reply, "status") == 1) signedOut();
+    } else if (base::json::text(*reply, "ctl") == "biz_more") {
         // A reply without a number keeps the one shown; the number is dialled as shown.
         const std::string number = MyTool::shownText(base::json::text(*reply, "shop_tel"));
         if (!number.empty()) {
             _numberPhone = number;
             if (auto label = _phoneLabel.lock()) label->setText(_numberPhone + "(点击拨打)");
         }
-    } else if (signOutReply) {
-        if (base::json::int32(*reply, "status") == 1) {
-            _velnorApp->setUserInfo("", "", "", "", "", "");
-            // A code scanned for the signed-out account must not be applied for the next one.
-            _velnorApp->setVelnorPwdbyZbar("");
-            presentLoginScreen();
-            base::NotificationCenter::defaultCenter().post("selectedIndex", std::string("0"));
+    }
+}
+
+void MoreSettingController::signedOut() {
+    _velnorApp->setUserInfo("", "", "", "", "", "");
+    // A code scanned for the signed-out account must not be applied for the next one.
+    _velnorApp->setVelnorPwdbyZbar("");
+    // Nothing asked for or opened for the former account acts for the next one: every
+    // request in flight is dropped and every tab goes back to its root.
+    NetHttpManager::dropRequestsInFlight();
+    for (ui::ViewController* parent = parentViewController(); parent; parent = parent->parentViewController()) {
+        if (auto* main = dynamic_cast<MainController*>(parent)) {
+            main->popEveryTabToRoot();
+            break;
         }
     }
-    hideHUD();
+    presentLoginScreen();
+    base::NotificationCenter::defaultCenter().post("selectedIndex", std::string("0"));
 }

@@ -18,7 +18,8 @@ class GlobalVariables;
 
 // The fifth tab: the shop telephone (dialled on a tap), the signed-in account, the
 // version, and sign-out after a confirmation. While a sign-out is under way the sign-out
-// key asks nothing and sends nothing more.
+// key asks nothing and sends nothing more. A sign-out leaves nothing of the former
+// account: no request in flight answers, and no screen pushed on any tab stays.
 class MoreSettingController : public ScreenController, public HttpDelegate, public ui::AlertViewDelegate {
 public:
     void viewDidLoad() override;
@@ -46,7 +47,9 @@ private:
     std::shared_ptr<NetHttpManager> _netHttp;
     std::string _numberPhone;
     std::shared_ptr<ui::AlertView> _alert2;
+    // The account's fields cleared, every request in flight dropped, every tab back at its
+    // root, and the sign-in screen over the first tab.
+    void signedOut();
+
     PendingRequests _pending;
-    // The sign-out request in flight (NetHttpManager's number), 0 when none.
-    NetHttpManager::RequestNumber _signOutRequest = 0;
 };

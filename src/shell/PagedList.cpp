@@ -68,6 +68,7 @@ void PagedList::loadNetData(std::int32_t page) {
     lastAct_ = textParam(params, "act");
     client_->setDelegate(screen_.sharedAs<HttpDelegate>());
     lastRequest_ = client_->startAsynchronous(params, true, false);
+    if (config_.showsHUD) screen_.showHUDFor(lastRequest_);
 }
 
 bool PagedList::isAnswering() const {
@@ -90,33 +91,40 @@ bool PagedList::handleReply(const nlohmann::json* reply) {
                       lastCtl_ + " act=" + lastAct_ + " last)");
         return false;
     }
-    if (!reply) {
-        endRefreshing();
-        return true;
-    }
-    if (!echoesLastRequest(*reply)) {
-        base::logInfo("list reply dropped: it echoes ctl=" + base::json::text(*reply, "ctl") +
-                      " act=" + base::json::text(*reply, "act") + ", the list asked ctl=" + lastCtl_ +
-                      " act=" + lastAct_);
-        endRefreshing();  // it is the answer the spinners waited for, though not a usable one
+    if (config_.showsHUD) screen_.hideHUDFor(*client_);
+    // The answer the spinners waited for ends them, whether it is taken or not.
+    const bool taken = reply && takeReply(*reply);
+    endRefreshing();
+    return taken;
+}
+
+bool PagedList::takeReply(const nlohmann::json& reply) {
+    // The answer to the list's request refuses the screen whatever it echoes.
+    if (base::json::int32(reply, "is_auth") == 0) {
+        MyTool::showNoPermission(screen_);
         return false;
     }
-    if (base::json::int32(*reply, "is_auth") == 0) {
-        MyTool::showNoPermission(screen_);
-        endRefreshing();
-        return true;
+    if (!echoesLastRequest(reply)) {
+        base::logInfo("list reply dropped: it echoes ctl=" + base::json::text(reply, "ctl") +
+                      " act=" + base::json::text(reply, "act") + ", the list asked ctl=" + lastCtl_ +
+                      " act=" + lastAct_);
+        return false;
     }
-    const nlohmann::json* page = base::json::object(*reply, "page");
+    if (config_.accepts && !config_.accepts(reply)) {
+        base::logInfo("list reply dropped: the screen does not take it (ctl=" + lastCtl_ + " act=" + lastAct_ +
+                      ")");
+        return false;
+    }
+    const nlohmann::json* page = base::json::object(reply, "page");
     const nlohmann::json none = nlohmann::json::object();
     total_page_ = base::json::int32(page ? *page : none, "page_total");
     cur_page_ = base::json::int32(page ? *page : none, "page");
-    if (config_.takeReply) config_.takeReply(*reply);
-    if (const nlohmann::json* rows = base::json::array(*reply, config_.rowsKey)) {
+    if (config_.takeReply) config_.takeReply(reply);
+    if (const nlohmann::json* rows = base::json::array(reply, config_.rowsKey)) {
         const bool firstPage = cur_page_ == 1;
         if (config_.takeRows) config_.takeRows(*rows, firstPage);
         if (table_) table_->reloadData();
     }
-    endRefreshing();
     return true;
 }
 

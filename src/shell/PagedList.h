@@ -25,8 +25,11 @@ class ScreenController;
 // The list takes only the answer to the request it sent last. A reply (or failure) of a
 // request it has since replaced (by a pull-down during a load-more, or a reload with
 // other keys, such as a kind switch) is dropped with a log line and changes nothing, not
-// even the spinners: the answer to the last request ends them. An answer to the last
-// request that echoes another ctl or act than it sent is dropped too, ending the spinners.
+// even the spinners: the answer to the last request ends them. That answer is read for
+// `is_auth` first: 0 or absent shows the no-permission banner, whatever it echoes. Then an
+// answer that echoes another ctl or act than the list sent, or one the screen does not
+// accept, is dropped, ending the spinners. A reply that is not taken changes nothing else:
+// not the page counters, not the rows.
 class PagedList {
 public:
     struct Config {
@@ -43,6 +46,12 @@ public:
         // A screen that routes its replies on `act` takes a list reply only when it echoes
         // the list request's act; without this, a reply that leaves act out is taken.
         bool actMustBeEchoed = false;
+        // Optional: whether the screen takes a reply that grants it access (`is_auth` not
+        // 0) and echoes the list's request; one it does not take changes nothing.
+        std::function<bool(const nlohmann::json& reply)> accepts = {};
+        // Every page request shows the screen's progress overlay, and only the answer to
+        // the list's last request hides it.
+        bool showsHUD = false;
     };
 
     // The usual takeRows: the rows become `Model`s that replace the list on page 1 and
@@ -70,7 +79,9 @@ public:
     void footerRereshing();
     void loadNetData(std::int32_t page);
     // The list reply: page counters, rows, the no-permission banner; ends both refreshes.
-    // Returns false when the reply was dropped (see above).
+    // Returns true when the reply was taken: a reply to the last request, granted, echoing
+    // it and accepted (its counters and rows are the list's now); false for a failure, a
+    // refusal and a reply dropped (see above).
     bool handleReply(const nlohmann::json* reply);
     // While the screen's requestDone runs: whether the reply answers the list's last request.
     bool isAnswering() const;
@@ -80,6 +91,8 @@ public:
 
 private:
     void endRefreshing();
+    // The answer to the last request, read as the list takes it; true when it was taken.
+    bool takeReply(const nlohmann::json& reply);
     bool echoesLastRequest(const nlohmann::json& reply) const;
 
     ScreenController& screen_;

@@ -1,6 +1,7 @@
 #include "shell/ScreenController.h"
 
 #include "kit/ProgressHUD.h"
+#include "shell/DockController.h"
 #include "shell/LoginController.h"
 #include "shell/MyNaController.h"
 #include "ui/Device.h"
@@ -50,10 +51,35 @@ void ScreenController::applyStandardBarStyle() {
 void ScreenController::showHUD() {
     if (!_progressHUD) _progressHUD = kit::ProgressHUD::showOn(*view());
     _progressHUD->show(true);
+    hudRequest_ = 0;
 }
 
 void ScreenController::hideHUD() {
     if (_progressHUD) _progressHUD->hide(true);
+    hudRequest_ = 0;
+}
+
+void ScreenController::showHUDFor(NetHttpManager::RequestNumber request) {
+    showHUD();
+    hudRequest_ = request;
+}
+
+void ScreenController::hideHUDFor(const NetHttpManager& client) {
+    if (hudRequest_ == 0 || client.replyingTo() == hudRequest_) hideHUD();
+}
+
+bool ScreenController::isShownOnTop() const {
+    auto nav = navigationController();
+    if (nav && nav->topViewController().get() != this) return false;
+    const ui::ViewController* root = nav ? static_cast<const ui::ViewController*>(nav.get()) : this;
+    while (root->parentViewController()) {
+        const ui::ViewController* parent = root->parentViewController();
+        if (const auto* dock = dynamic_cast<const DockController*>(parent)) {
+            if (dock->selectedController().get() != root) return false;
+        }
+        root = parent;
+    }
+    return !root->presentedViewController();
 }
 
 void ScreenController::presentLoginScreen() {

@@ -64,14 +64,6 @@ const Mode& modeAt(std::int32_t mode) {
     return kModes[modeIndex(mode)];
 }
 
-// The mode whose module is `ctl`, or -1.
-std::int32_t modeOfModule(const std::string& ctl) {
-    for (std::int32_t m = 0; m < kModeCount; ++m) {
-        if (ctl == kModes[m].ctl) return m;
-    }
-    return -1;
-}
-
 }  // namespace
 
 void VerifysController::registerClass() {
@@ -287,7 +279,7 @@ void VerifysController::resetForNewAccount() {
     _pendingCheck.reset();
     _checked.reset();
     _pendingUse.reset();
-    _storeListInFlight.fill(false);
+    _pending.clear();
     hidePop();
 }
 
@@ -497,9 +489,15 @@ void VerifysController::loadUseActivityNetData() {
     loadUse(2);
 }
 
-void VerifysController::send(RequestParams& params) {
-    showHUD();
-    _netHttp->startAsynchronous(params, true, false);
+void VerifysController::send(const std::string& action, RequestParams& params) {
+    showHUDFor(_pending.send(action, params, *_netHttp));
+}
+
+bool VerifysController::isExchangeInFlight() const {
+    for (const auto& m : kModes) {
+        if (_pending.isPending(m.checkAct) || _pending.isPending(m.useAct)) return true;
+    }
+    return false;
 }
 
 void VerifysController::loadStoreList(std::int32_t mode) {
@@ -510,11 +508,12 @@ void VerifysController::loadStoreList(std::int32_t mode) {
         forgetStores();
     }
     _currentVerify = mode;
-    // One list request per mode: the one under way answers this choice as well.
-    if (_storeListInFlight[static_cast<std::size_t>(modeIndex(mode))]) return;
-    _storeListInFlight[static_cast<std::size_t>(modeIndex(mode))] = true;
-    RequestParams params{{"ctl", std::string(modeAt(mode).ctl)}};
-    send(params);
+    // One list request per mode (known by the mode's module): the one under way answers
+    // this choice as well.
+    const std::string action = modeAt(mode).ctl;
+    if (_pending.isPending(action)) return;
+    RequestParams params{{"ctl", action}};
+    send(action, params);
 }
 
 void VerifysController::loadVerify(std::int32_t mode) {
@@ -527,7 +526,7 @@ void VerifysController::loadVerify(std::int32_t mode) {
     _currentVerify = mode;
     _checked.reset();
     _pendingCheck = check;
-    send(params);
+    send(m.checkAct, params);
 }
 
 void VerifysController::loadUse(std::int32_t mode) {
@@ -544,40 +543,46 @@ void VerifysController::loadUse(std::int32_t mode) {
     if (mode == 0) params["coupon_use_count"] = std::to_string(selectNumber);
     // The use belongs to the kept check; the screen's mode stays what the clerk chose.
     _pendingUse = check;
-    send(params);
+    send(m.useAct, params);
 }
 
 // --- Replies
 
 void VerifysController::requestDone(const nlohmann::json* reply, const HttpError* /*error*/) {
-    hideHUD();
-    if (reply) route(*reply);
-    // With nothing left in flight no answer is still to come: a check or use whose request
-    // failed no longer holds the keys.
-    if (_netHttp->requestsInFlight() == 0) {
-        _pendingCheck.reset();
-        _pendingUse.reset();
-        _storeListInFlight.fill(false);
+    hideHUDFor(*_netHttp);
+    // Each reply answers the request it was asked by, whatever it echoes; one this screen
+    // no longer waits for (asked for the former account) answers nothing.
+    const std::optional<std::string> action = _pending.answered(reply, *_netHttp);
+    if (!action) return;
+    for (std::int32_t mode = 0; mode < kModeCount; ++mode) {
+        const Mode& m = kModes[mode];
+        if (*action == m.checkAct) {
+            if (!route(reply)) {
+                _pendingCheck.reset();
+            } else {
+                checkReply(mode, *action, *reply);
+            }
+        } else if (*action == m.useAct) {
+            if (!route(reply)) {
+                _pendingUse.reset();
+            } else {
+                useReply(mode, *action, *reply);
+            }
+        } else if (*action == m.ctl) {
+            if (route(reply)) storeListReply(mode, *reply);
+        }
     }
-    hideHUD();
 }
 
-void VerifysController::route(const nlohmann::json& reply) {
-    if (base::json::int32(reply, "biz_user_status") == 0) {
+bool VerifysController::route(const nlohmann::json* reply) {
+    // A failure: the client has said so, and the action's key is free again.
+    if (!reply) return false;
+    // This screen also takes a reply without the key as the end of the sign-in.
+    if (base::json::int32(*reply, "biz_user_status") == 0) {
         presentLoginScreen();
-        return;
+        return false;
     }
-    const std::int32_t mode = modeOfModule(base::json::text(reply, "ctl"));
-    if (mode < 0) return;
-    const std::string act = base::json::text(reply, "act");
-    if (act == kModes[mode].checkAct) {
-        checkReply(mode, act, reply);
-    } else if (act == kModes[mode].useAct) {
-        useReply(mode, act, reply);
-    } else {
-        _storeListInFlight[static_cast<std::size_t>(mode)] = false;
-        storeListReply(mode, reply);
-    }
+    return true;
 }
 
 void VerifysController::checkReply(std::int32_t mode, const std::string& act, const nlohmann::json& reply) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -9,6 +8,7 @@
 
 #include "core/HttpDelegate.h"
 #include "core/NetHttpManager.h"
+#include "core/PendingRequests.h"
 #include "shell/ScreenController.h"
 #include "ui/AlertViewDelegate.h"
 #include "ui/TableViewDataSource.h"
@@ -117,7 +117,7 @@ public:
     std::int32_t currentVerify() const { return _currentVerify; }
     const std::string& location_id() const { return _location_id; }
     // True while a check or a use has been sent and not yet answered.
-    bool isExchangeInFlight() const { return _pendingCheck.has_value() || _pendingUse.has_value(); }
+    bool isExchangeInFlight() const;
     const std::optional<VerifyCheck>& checkedCode() const { return _checked; }
     std::shared_ptr<ui::View> dimmingView() const { return _view; }
 
@@ -159,10 +159,12 @@ private:
     void loadStoreList(std::int32_t mode);
     void loadVerify(std::int32_t mode);
     void loadUse(std::int32_t mode);
-    // Shows the progress overlay and sends.
-    void send(RequestParams& params);
+    // Sends the action's request under the progress overlay.
+    void send(const std::string& action, RequestParams& params);
 
-    void route(const nlohmann::json& reply);
+    // Whether an action's answer is read further: not a failure, nor a reply that ends the
+    // sign-in (which brings up the sign-in screen).
+    bool route(const nlohmann::json* reply);
     void checkReply(std::int32_t mode, const std::string& act, const nlohmann::json& reply);
     void useReply(std::int32_t mode, const std::string& act, const nlohmann::json& reply);
     void storeListReply(std::int32_t mode, const nlohmann::json& reply);
@@ -195,5 +197,6 @@ private:
     std::optional<VerifyCheck> _pendingCheck;  // sent, not answered
     std::optional<VerifyCheck> _checked;       // answered, awaiting the clerk's confirmation
     std::optional<VerifyCheck> _pendingUse;    // sent, not answered
-    std::array<bool, 3> _storeListInFlight{};  // by mode: a store list sent, not answered
+    // The requests in flight: checks and uses by their act, store lists by their module.
+    PendingRequests _pending;
 };

@@ -57,10 +57,18 @@ void AddBankController::viewDidLoad() {
     // The phone number comes from the server and only shows where the code goes.
     if (auto f = mobile.lock()) f->setEnabled(false);
     if (auto f = bank_num.lock()) f->setDelegate(sharedAs<ui::Object>());
+    // Asked for once here; again only when that request fails (viewWillAppear, bankAction).
     loadNate();
 }
 
+void AddBankController::viewWillAppear(bool animated) {
+    ScreenController::viewWillAppear(animated);
+    // Back on screen without the form data (its request failed): asked for again.
+    if (!formDataArrived_ && !pending_.isPending(kFormAct) && _netHttp) loadNate();
+}
+
 void AddBankController::loadNate() {
+    if (pending_.isPending(kFormAct)) return;
     RequestParams params{{"ctl", std::string("biz_withdrawal")}, {"act", std::string(kFormAct)}};
     send(params, kFormAct);
 }
@@ -74,6 +82,11 @@ void AddBankController::bankAction(ui::Button* /*sender*/) {
         missing = "请输入卡号!";
     } else if (fieldText(bank_user).empty()) {
         missing = "请输入持卡人!";
+    } else if (!formDataArrived_ && !pending_.isPending(kFormAct)) {
+        // The form data failed to come: without it the form does not know how the binding
+        // is confirmed. It is asked for again; what was typed stays.
+        loadNate();
+        return;
     } else if (isCodeMode() ? fieldText(sms_verify).empty() : fieldText(admin).empty()) {
         missing = isCodeMode() ? "请输入验证码!" : "请输入登录密码!";
     }
@@ -107,32 +120,29 @@ void AddBankController::sendMessageAction(ui::Button* /*sender*/) {
 }
 
 void AddBankController::send(RequestParams& params, const std::string& act) {
-    showHUD();
     _netHttp->setDelegate(sharedAs<AddBankController>());
-    pending_.sent(act);
-    _netHttp->startAsynchronous(params, true, false);
+    showHUDFor(pending_.send(act, params, *_netHttp));
 }
 
 void AddBankController::requestDone(const nlohmann::json* reply, const HttpError* /*error*/) {
-    pending_.answered(reply, *_netHttp);
-    if (reply) {
-        const std::string act = base::json::text(*reply, "act");
-        if (act == kFormAct) {
-            formDataReply(*reply);
-        } else if (act == SmsCountdown::kAct) {
-            countdown_->replied(*reply);
-        } else if (act == kBindAct) {
-            VelnorMessage::alert(base::json::text(*reply, "info"));
-            hideHUD();
-            if (base::json::int32(*reply, "status") == 1) {
-                if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
-            }
+    // Each reply answers the request it was asked by, whatever act it echoes.
+    const std::optional<std::string> action = pending_.answered(reply, *_netHttp);
+    hideHUDFor(*_netHttp);
+    if (!reply || !action) return;
+    if (*action == kFormAct) {
+        formDataReply(*reply);
+    } else if (*action == SmsCountdown::kAct) {
+        countdown_->replied(*reply);
+    } else if (*action == kBindAct) {
+        VelnorMessage::alert(base::json::text(*reply, "info"));
+        if (base::json::int32(*reply, "status") == 1) {
+            if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
         }
     }
-    hideHUD();
 }
 
 void AddBankController::formDataReply(const nlohmann::json& reply) {
+    formDataArrived_ = true;
     auto phone = mobile.lock();
     if (phone) phone->setText(MyTool::shownText(base::json::text(reply, "mobile")));
     sms_on_ = base::json::text(reply, "sms_on");

@@ -25,7 +25,8 @@ class SmsCountdown;
 // The card number shows in groups of four digits; editing works on the digits, so a
 // backspace over a space deletes the digit before it and a paste is grouped. The phone
 // field is read-only: a code goes only to the shop's phone. The bind key and the code key
-// send nothing while their request is in flight.
+// send nothing while their request is in flight. When the form data fails to come, the
+// bind key (once the card is typed) and the form's next appearance ask for it again.
 class AddBankController : public ScreenController,
                           public HttpDelegate,
                           public ui::TextFieldShouldChangeCharacters {
@@ -34,6 +35,7 @@ public:
     ~AddBankController() override;
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void loadNate();
     void bankAction(ui::Button* sender);
     void loadBandingNate();
@@ -72,6 +74,8 @@ private:
     void formDataReply(const nlohmann::json& reply);
 
     std::string sms_on_;
+    // Whether a reply to the form data request has come.
+    bool formDataArrived_ = false;
     std::shared_ptr<NetHttpManager> _netHttp;
     std::shared_ptr<SmsCountdown> countdown_;
     PendingRequests pending_;

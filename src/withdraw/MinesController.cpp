@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/JsonRead.h"
+#include "base/Log.h"
 #include "base/Text.h"
 #include "core/MyTool.h"
 #include "core/VelnorMessage.h"
@@ -92,11 +93,8 @@ void MinesController::viewDidLoad() {
     if (auto strip = titleView.lock()) strip->setBackgroundColor(gfx::Color::rgb255(240, 240, 240));
 
     PagedList::Config config;
-    config.request = [this](RequestParams& params) {
-        // Every page load shows the overlay.
-        showHUD();
-        params["ctl"] = std::string(kModule);
-    };
+    config.request = [](RequestParams& params) { params["ctl"] = std::string(kModule); };
+    config.showsHUD = true;  // every page load shows the overlay
     config.takeReply = [this](const nlohmann::json& reply) { showSupplier(reply); };
     config.takeRows = [this](const nlohmann::json& rows, bool firstPage) { takeRows(rows, firstPage); };
     _list = std::make_unique<PagedList>(*this, _tableView, _netHttp, std::move(config));
@@ -126,11 +124,9 @@ void MinesController::withdrawalAction(ui::Button* /*sender*/) {
 
 void MinesController::loadwithdrawal() {
     if (pending_.isPending(kFormAct)) return;
-    showHUD();
     RequestParams params{{"ctl", std::string(kModule)}, {"act", std::string(kFormAct)}};
     _netHttp->setDelegate(sharedAs<MinesController>());
-    pending_.sent(kFormAct);
-    _netHttp->startAsynchronous(params, true, false);
+    showHUDFor(pending_.send(kFormAct, params, *_netHttp));
 }
 
 void MinesController::bandingAction(ui::Button* /*sender*/) {
@@ -139,19 +135,18 @@ void MinesController::bandingAction(ui::Button* /*sender*/) {
 }
 
 void MinesController::requestDone(const nlohmann::json* reply, const HttpError* /*error*/) {
-    const bool forList = _list->isAnswering();
-    pending_.answered(reply, *_netHttp);
-    if (forList) {
-        // The history: header, page counters and rows, or nothing for a replaced request.
+    if (_list->isAnswering()) {
+        // The history: header, page counters and rows; the empty view only after a history
+        // reply that was taken and leaves the list empty.
         if (_list->handleReply(reply)) showEmptyHistory();
-    } else if (reply) {
-        submitFormReply(*reply);
+        return;
     }
-    hideHUD();
+    const std::optional<std::string> action = pending_.answered(reply, *_netHttp);
+    hideHUDFor(*_netHttp);
+    if (action == kFormAct && reply) submitFormReply(*reply);
 }
 
 void MinesController::submitFormReply(const nlohmann::json& reply) {
-    if (base::json::text(reply, "act") != kFormAct) return;
     if (base::json::int32(reply, "is_auth") == 0) {
         MyTool::showNoPermission(*this);
         return;
@@ -168,6 +163,12 @@ void MinesController::submitFormReply(const nlohmann::json& reply) {
     form->setMoney(base::format("%d", base::json::int32(*supplier, "money")));
     form->setSms_on(base::format("%d", base::json::int32(reply, "sms_on")));
     form->setMobile(base::json::text(reply, "mobile"));
+    // A grant that comes while the clerk is elsewhere (another tab, a pushed screen) opens
+    // nothing there; the withdraw key asks again.
+    if (!isShownOnTop()) {
+        base::logInfo("withdrawal form granted while the balance screen is not shown: nothing is opened");
+        return;
+    }
     if (auto nav = navigationController()) nav->pushViewController(form, true);
 }
 

@@ -79,26 +79,24 @@ void WthdrawalController::sendMessageAction(ui::Button* /*sender*/) {
 }
 
 void WthdrawalController::send(RequestParams& params, const std::string& act) {
-    showHUD();
     _netHttp->setDelegate(sharedAs<WthdrawalController>());
-    pending_.sent(act);
-    _netHttp->startAsynchronous(params, true, false);
+    showHUDFor(pending_.send(act, params, *_netHttp));
 }
 
 void WthdrawalController::requestDone(const nlohmann::json* reply, const HttpError* /*error*/) {
-    pending_.answered(reply, *_netHttp);
-    if (reply) {
-        const std::string act = base::json::text(*reply, "act");
-        if (act == kSubmitAct) {
-            if (base::json::int32(*reply, "status") == 1) {
-                if (auto nav = navigationController()) nav->popToRootViewControllerAnimated(true);
-            }
-            VelnorMessage::alert(base::json::text(*reply, "info"));
-        } else if (act == SmsCountdown::kAct) {
-            countdown_->replied(*reply);
+    // Each reply answers the request it was asked by, whatever act it echoes.
+    const std::optional<std::string> action = pending_.answered(reply, *_netHttp);
+    hideHUDFor(*_netHttp);
+    if (!reply || !action) return;
+    if (*action == kSubmitAct) {
+        if (base::json::int32(*reply, "status") == 1) {
+            // Granted: the form goes, so nothing typed can be sent a second time.
+            if (auto nav = navigationController()) nav->popToRootViewControllerAnimated(true);
         }
+        VelnorMessage::alert(base::json::text(*reply, "info"));
+    } else if (*action == SmsCountdown::kAct) {
+        countdown_->replied(*reply);
     }
-    hideHUD();
 }
 
 void WthdrawalController::handleTimer() {

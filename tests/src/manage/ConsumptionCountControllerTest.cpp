@@ -156,35 +156,76 @@ TEST_F(ConsumptionCount, ASwitchDuringALoadMoreShowsNoRowOfTheFormerKind) {
     EXPECT_TRUE(log.contains("list reply dropped")) << log.text();
 }
 
-TEST_F(ConsumptionCount, ARowTapHandsTheFullIdOver) {
-    shop.setGoods({ManageShop::goodsRow(ManageShop::kBigGoods, "桂花酒酿")});
+TEST_F(ConsumptionCount, ARowTapHandsItsFullIdOverOrNoneWithoutOne) {
+    const json absent = json::value_t::discarded;
+    struct Case {
+        const char* what;
+        json id;
+        std::optional<std::string> handed;
+    } cases[] = {{"an id past 2^53", ManageShop::kBigGoods, "9007199254740993"},
+                 {"no id", absent, std::nullopt},
+                 {"a null id", nullptr, std::nullopt}};
+    launchOnTab();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        json deal = {{"sub_name", "大团购"}}, goods = {{"sub_name", "桂花酒酿"}};
+        if (!c.id.is_discarded()) deal["id"] = goods["id"] = c.id;
+        shop.setGoods({goods});
+        tab().popToRootViewControllerAnimated(false);
+        settle();
+        auto list = openList();
+        server.replyOnce("biz_dealo", "",
+                         {{"ctl", "biz_dealo"},
+                          {"is_auth", 1},
+                          {"page", {{"page", 1}, {"page_total", 1}}},
+                          {"item", json::array({deal})}});
+        pullDown(table(*list));
+        ASSERT_EQ(list->dealsList.size(), 1u);
+        server.clearRequests();
+        ASSERT_TRUE(driver.tap("大团购"));
+        settle();
+        auto stores = top<CouponDetailController>();
+        ASSERT_TRUE(stores);
+        EXPECT_EQ(stores->id, c.handed);
+        EXPECT_EQ(stores->typeName, "tuangou");
+        const auto asked = server.requestsFor("biz_dealo", "locations").at(0);
+        EXPECT_EQ(asked.has("data_id"), c.handed.has_value()) << "never data_id=0";
+        EXPECT_EQ(asked.param("data_id"), c.handed.value_or(""));
+        tab().popViewControllerAnimated(false);
+        settle();
+
+        ASSERT_TRUE(choose(*list, "商品"));
+        settle();
+        ASSERT_TRUE(driver.tap("桂花酒酿"));
+        settle();
+        auto orders = top<GoodsDetailController>();
+        ASSERT_TRUE(orders);
+        EXPECT_EQ(orders->data_id, c.handed);
+        const auto sent = server.requestsFor("biz_goodso", "goodss").back();
+        EXPECT_EQ(sent.has("data_id"), c.handed.has_value());
+        EXPECT_EQ(sent.param("data_id"), c.handed.value_or(""));
+    }
+}
+
+TEST_F(ConsumptionCount, ChoosingTheKindShownKeepsItsRowsUntilTheReply) {
     launchOnTab();
     auto list = openList();
-    // A deal row of the same id.
-    server.replyOnce("biz_dealo", "",
-                     {{"ctl", "biz_dealo"},
-                      {"is_auth", 1},
-                      {"page", {{"page", 1}, {"page_total", 1}}},
-                      {"item", json::array({ManageShop::dealRow(ManageShop::kBigGoods, "大团购")})}});
-    pullDown(table(*list));
-    ASSERT_EQ(list->dealsList.size(), 1u);
-    ASSERT_TRUE(driver.tap("大团购"));
+    const std::size_t deals = list->dealsList.size();
+    ASSERT_GT(deals, 0u);
+    server.replyOnceRaw("biz_dealo", "", support::Response::error());
+    ASSERT_TRUE(choose(*list, "团购"));
+    EXPECT_EQ(list->dealsList.size(), deals) << "not blanked at the choice";
     settle();
-    auto stores = top<CouponDetailController>();
-    ASSERT_TRUE(stores);
-    EXPECT_EQ(stores->id, "9007199254740993");
-    EXPECT_EQ(stores->typeName, "tuangou");
-    tab().popViewControllerAnimated(false);
-    settle();
+    EXPECT_EQ(takeAlert(), "服务器访问失败");
+    EXPECT_EQ(list->dealsList.size(), deals) << "nor by the failure";
+    EXPECT_FALSE(cellsOf(table(*list)).empty()) << "the rows still show";
 
+    // Another kind still empties the list at once.
+    server.replyOnceRaw("biz_goodso", "", support::Response::error());
     ASSERT_TRUE(choose(*list, "商品"));
+    EXPECT_TRUE(list->dealsList.empty());
     settle();
-    ASSERT_TRUE(driver.tap("桂花酒酿"));
-    settle();
-    auto orders = top<GoodsDetailController>();
-    ASSERT_TRUE(orders);
-    EXPECT_EQ(orders->data_id, std::optional<std::string>("9007199254740993"));
-    EXPECT_EQ(server.requestsFor("biz_goodso", "goodss").back().param("data_id"), "9007199254740993");
+    takeAlert();
 }
 
 TEST_F(ConsumptionCount, TheDealCellCrossesItsCountsUnderCaptionsThatSaySo) {

@@ -187,10 +187,6 @@ TEST_F(Shipping, SubmitSaysWhatIsMissingAndARefusedShipmentKeepsTheForm) {
          },
          "请选择发货的商品"},
         {"no waybill number", formReply({}), [](DeliveryController&) {}, "请填写运单号"},
-        {"no store to ship from", formReply({{"location_list", json::array()}}),
-         [this](DeliveryController& f) { typeWaybill(f, "SF1"); }, "请选择发货门店"},
-        {"no store list at all", formReply({{"location_list", nullptr}}),
-         [this](DeliveryController& f) { typeWaybill(f, "SF1"); }, "请选择发货门店"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -223,6 +219,52 @@ TEST_F(Shipping, SubmitSaysWhatIsMissingAndARefusedShipmentKeepsTheForm) {
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].params("doi_ids[]"), (std::vector<std::string>{"11", "12"}));
     EXPECT_EQ(sent[1].params("doi_ids[]"), std::vector<std::string>{"12"});
+}
+
+TEST_F(Shipping, AFormThatListsNoStoreShipsWithoutOne) {
+    launchOnTab();
+    const struct {
+        const char* what;
+        json stores;  // null: no location_list at all
+    } cases[] = {{"an empty store list", json::array()}, {"no store list", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto form = openForm(formReply({{"location_list", c.stores}}));
+        server.replyOnce("biz_goodso", "do_delivery",
+                         {{"ctl", "biz_goodso"}, {"act", "do_delivery"}, {"is_auth", 1}, {"status", 1},
+                          {"info", "发货成功"}, {"rel_deal_id", "42"}});
+        ASSERT_NO_FATAL_FAILURE(typeWaybill(*form, "SF1"));
+        ASSERT_TRUE(submit());
+        ASSERT_TRUE(waitForRequests("biz_goodso", "do_delivery"));
+        const auto sent = *server.last("biz_goodso", "do_delivery");
+        EXPECT_FALSE(sent.has("location_id"));
+        EXPECT_EQ(sent.params("doi_ids[]"), (std::vector<std::string>{"11", "12"}));
+        driver.advance(base::Millis{500});
+        EXPECT_EQ(takeAlert(), "发货成功");
+        EXPECT_FALSE(top<DeliveryController>()) << "shipped, the form is gone";
+        server.clearRequests();
+    }
+}
+
+TEST_F(Shipping, TheDealIdGoesBackExactlyAsItCame) {
+    launchOnTab();
+    for (const json& id : {json("0042"), json("abc"), json(" 7x"), json(9007199254740993LL)}) {
+        SCOPED_TRACE(id.dump());
+        auto form = openForm(formReply({{"rel_deal_id", id}}));
+        server.replyOnce("biz_goodso", "do_delivery",
+                         {{"ctl", "biz_goodso"}, {"act", "do_delivery"}, {"is_auth", 1}, {"status", 0},
+                          {"info", "运单号有误"}});
+        ASSERT_NO_FATAL_FAILURE(typeWaybill(*form, "SF1"));
+        ASSERT_TRUE(tapBox(*form, 13));
+        ASSERT_TRUE(submit());
+        ASSERT_TRUE(waitForRequests("biz_goodso", "do_delivery"));
+        EXPECT_EQ(server.last("biz_goodso", "do_delivery")->param("rel_deal_id"),
+                  id.is_string() ? id.get<std::string>() : "9007199254740993");
+        EXPECT_EQ(takeAlert(), "运单号有误");
+        tab().popViewControllerAnimated(false);
+        settle();
+        server.clearRequests();
+    }
 }
 
 TEST_F(Shipping, ThePickersOfferTheBuiltInExpressAndTakeOnlyRowsThatExist) {

@@ -333,10 +333,6 @@ TEST_F(Events, ADecisionThatIsNotTakenShowsWhatTheServerSaysAndReloadsNothing) {
          support::Response::json(
              {{"ctl", "biz_evento"}, {"act", "approval"}, {"status", 1}, {"info", "审核通过"}}),
          "<no alert>", true},
-        {"another act echoed",
-         support::Response::json(
-             {{"ctl", "biz_evento"}, {"act", "events"}, {"is_auth", 1}, {"status", 1}, {"info", "审核通过"}}),
-         "<no alert>", false},
         {"failed", support::Response::error(500), "服务器访问失败", false},
         {"not an object", support::Response::raw("[1]", "application/json"), "服务器访问失败", false},
     };
@@ -356,6 +352,26 @@ TEST_F(Events, ADecisionThatIsNotTakenShowsWhatTheServerSaysAndReloadsNothing) {
         EXPECT_EQ(events.decisionOf(7), 0);
         EXPECT_EQ(look(*cellOf(*list, 7)), "buttons");
         EXPECT_FALSE(list->isDeciding());
+    }
+}
+
+TEST_F(Events, ADecisionIsKnownByItsRequestWhateverActItEchoes) {
+    auto list = openSignUps();
+    ASSERT_TRUE(list);
+    const json absent = json::value_t::discarded;
+    for (const json& act : {json("events"), absent}) {
+        SCOPED_TRACE(act.dump());
+        json granted{{"ctl", "biz_evento"}, {"is_auth", 1}, {"status", 1}, {"info", "审核通过"}};
+        if (!act.is_discarded()) granted["act"] = act;
+        server.replyOnce("biz_evento", "approval", granted);
+        const std::size_t loads = pageOneLoads();
+        ASSERT_TRUE(press(*list, 7, "通过"));
+        ASSERT_TRUE(driver.tapAlertButton("确定"));
+        settle();
+        EXPECT_EQ(takeAlert(), "审核通过");
+        EXPECT_EQ(pageOneLoads(), loads + 1) << "the decided row is asked for again";
+        EXPECT_FALSE(list->isDeciding());
+        driver.advance(base::Millis{500});
     }
 }
 

@@ -9,6 +9,8 @@
 #include "base/Text.h"
 #include "gfx/TextLayout.h"
 #include "reviews/CommentListCell.h"
+#include "shell/LoginController.h"
+#include "shell/MainController.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Label.h"
 #include "ui/NavigationItem.h"
@@ -187,6 +189,28 @@ TEST_F(CommentControllerTest, ARowOpensItsItemsReviewsAndComingBackReloadsPageOn
         EXPECT_EQ(server.requestsFor("biz_storer", "").size(), lists + 1) << "page 1 once, on coming back";
         EXPECT_EQ(server.requestsFor("biz_storer", "").back().param("page"), "1");
     }
+}
+
+TEST_F(CommentControllerTest, ChoosingTheKindShownKeepsItsRowsWhenTheRequestFails) {
+    launchOnTab();
+    ASSERT_EQ(list()->dealList.size(), 10u);
+    server.replyOnceRaw("biz_dealr", "", support::Response::error());
+    chooseKind(0);
+    EXPECT_EQ(takeAlert(), "服务器访问失败");
+    EXPECT_EQ(list()->dealList.size(), 10u) << "the rows stay under the failure";
+    EXPECT_TRUE(row(0));
+}
+
+TEST_F(CommentControllerTest, AListReplyThatEndsTheSignInBringsUpTheSignInScreen) {
+    launchOnTab();
+    server.replyOnce("biz_dealr", "", {{"ctl", "biz_dealr"}, {"biz_user_status", 0}, {"info", "请先登录"}});
+    list()->headerRereshing();
+    settle();
+    auto shown = appDelegate()->mainController()->presentedViewController();
+    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(shown);
+    ASSERT_TRUE(nav);
+    EXPECT_TRUE(std::dynamic_pointer_cast<LoginController>(nav->viewControllers().front()));
+    EXPECT_FALSE(shown->presentedViewController()) << "one sign-in screen";
 }
 
 TEST_F(CommentControllerTest, ARefusedOrOddListKeepsTheRowsAndNeverCrashes) {

@@ -261,32 +261,112 @@ TEST_F(CommentDetailControllerTest, TheReplyDialogChecksItsTextThenSendsItAndThe
     const auto sent = server.last("biz_dealr", "do_reply_dp");
     EXPECT_EQ(sent->param("data_id"), "100");
     EXPECT_EQ(sent->param("reply_content"), "欢迎再来");
-    EXPECT_FALSE(hudShowing(*detail) && pages(0) == before) << "the reply goes without the overlay";
     ASSERT_TRUE(waitForRequests("biz_dealr", "dealr_dp_list", before + 1));
     EXPECT_EQ(server.last("biz_dealr", "dealr_dp_list")->param("page"), "1");
     EXPECT_EQ(row(*detail, 0)->_replaytext->text(), "欢迎再来");
     EXPECT_FALSE(driver.alert());
 }
 
-TEST_F(CommentDetailControllerTest, ALongReplyIsEditedAsItIsShown) {
-    auto reviews = shop.reviews(0, ReviewShop::kDinner);
-    reviews[0].reply_content = longtexts::longText();
-    shop.setReviews(0, ReviewShop::kDinner, reviews);
+TEST_F(CommentDetailControllerTest, ALongReplyIsEditedWholeAndNeverSentCut) {
+    // 3,000 characters: more than a label shows, few enough to edit.
+    const std::string reply(3000, 'r');
+    struct Case {
+        std::string text;
+        bool editable;
+    } cases[] = {{reply, true}, {longtexts::longText(), false}};
+    launchOnTab();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(base::utf16Length(c.text));
+        auto reviews = shop.reviews(0, ReviewShop::kDinner);
+        reviews[0].reply_content = c.text;
+        shop.setReviews(0, ReviewShop::kDinner, reviews);
+        auto detail = open(0, ReviewShop::kDinner);
+        const std::string shown = row(*detail, 0)->_replaytext->text();
+        EXPECT_EQ(base::utf16Length(shown), MyTool::kShownTextLength) << "a label shows it cut";
+        EXPECT_TRUE(base::endsWith(shown, "…"));
+        // The edit button is at the foot of the tall reply box.
+        detail->_myTableView->scrollToRowAtIndexPath(ui::IndexPath{0, 0}, ui::TableViewScrollPosition::Bottom,
+                                                     false);
+        ASSERT_TRUE(driver.tap(*row(*detail, 0)->_updateBtn)) << driver.describe();
+        auto alert = driver.alert();
+        ASSERT_TRUE(alert);
+        if (!c.editable) {
+            EXPECT_EQ(alert->message, "这条回复太长，无法在此修改");
+            EXPECT_FALSE(alert->view->textFieldAtIndex(0));
+            takeAlert();
+        } else {
+            auto field = alert->view->textFieldAtIndex(0);
+            ASSERT_TRUE(field);
+            EXPECT_EQ(field->text(), c.text) << "the whole reply, no \"…\"";
+            ASSERT_TRUE(driver.tap(*field));
+            field->setSelectedRange({base::utf16Length(c.text), 0});
+            ASSERT_TRUE(driver.type("!"));
+            ASSERT_TRUE(driver.tapAlertButton("确定"));
+            ASSERT_TRUE(waitForRequests("biz_dealr", "do_reply_dp"));
+            EXPECT_EQ(server.last("biz_dealr", "do_reply_dp")->param("reply_content"), c.text + "!");
+        }
+        tab().popViewControllerAnimated(false);
+        settle();
+    }
+}
+
+TEST_F(CommentDetailControllerTest, ASlowReplyShowsTheOverlayUntilItsAnswer) {
     launchOnTab();
     auto detail = open(0, ReviewShop::kDinner);
-    EXPECT_TRUE(longtexts::isShownCut(row(*detail, 0)->_replaytext->text()));
-    // The field holds the reply as the cell shows it; sent back unchanged it is no change.
-    // The edit button is at the foot of the tall reply box.
-    detail->_myTableView->scrollToRowAtIndexPath(ui::IndexPath{0, 0}, ui::TableViewScrollPosition::Bottom,
-                                                 false);
-    ASSERT_TRUE(driver.tap(*row(*detail, 0)->_updateBtn)) << driver.describe();
-    auto alert = driver.alert();
-    auto field = alert ? alert->view->textFieldAtIndex(0) : nullptr;
-    ASSERT_TRUE(field) << driver.describe();
-    EXPECT_TRUE(longtexts::isShownCut(field->text()));
+    support::ReplyGate gate;
+    server.replyWith("biz_dealr", "do_reply_dp", [held = gate.held()](const support::Request&) {
+        held.wait();
+        return support::Response::json(
+            {{"ctl", "biz_dealr"}, {"act", "do_reply_dp"}, {"biz_user_status", 1}, {"status", 0}, {"info", "稍后再试"}});
+    });
+    auto field = openDialog(*detail, 1);
+    replaceText(*field, "好的");
     ASSERT_TRUE(driver.tapAlertButton("确定"));
-    EXPECT_EQ(takeAlert(), "没有修改回复信息");
-    EXPECT_TRUE(server.requestsFor("biz_dealr", "do_reply_dp").empty());
+    ASSERT_TRUE(driver.runUntil([&] { return !server.requestsFor("biz_dealr", "do_reply_dp").empty(); }));
+    driver.advance(base::Millis{500});
+    EXPECT_TRUE(hudShowing(*detail)) << "the keys are not dead: the reply is under way";
+    EXPECT_TRUE(detail->isReplyInFlight());
+    gate.open();
+    settle();
+    EXPECT_EQ(takeAlert(), "稍后再试");
+    EXPECT_FALSE(hudShowing(*detail));
+}
+
+TEST_F(CommentDetailControllerTest, OnlyTheAnswerToTheNewestPageHidesTheOverlay) {
+    launchOnTab();
+    auto detail = open(0, ReviewShop::kDinner);
+    support::ReplyGate gate;
+    server.replyWith("biz_dealr", "dealr_dp_list", [this, held = gate.held()](const support::Request& request) {
+        if (request.param("is_bad") != "1") held.wait();  // the newest page, all reviews, is held
+        return support::Response::json(shop.pageReply(0, request));
+    });
+    const std::size_t asked = server.requestCount();
+    ASSERT_TRUE(driver.tap("差评"));
+    ASSERT_TRUE(server.waitForRequests(asked + 1));
+    ASSERT_TRUE(driver.tap("全部评价"));
+    ASSERT_TRUE(driver.runUntil([&] { return log.contains("list reply dropped: it answers a request replaced"); }));
+    EXPECT_TRUE(hudShowing(*detail)) << "the newest request is still running";
+    gate.open();
+    settle();
+    EXPECT_FALSE(hudShowing(*detail));
+    EXPECT_EQ(detail->dealList.size(), 10u);
+}
+
+TEST_F(CommentDetailControllerTest, APageThatIsNotTakenMovesNoCounter) {
+    launchOnTab();
+    auto detail = open(0, ReviewShop::kDinner);  // page 1 of 2
+    ASSERT_EQ(detail->dealList.size(), 10u);
+    server.replyOnce("biz_dealr", "dealr_dp_list",
+                     {{"ctl", "biz_dealr"}, {"act", "dealr_dp_list"}, {"biz_user_status", 1}, {"is_auth", 2},
+                      {"page", {{"page", 2}, {"page_total", 2}}}, {"item", json::array({{{"id", 999}}})}});
+    loadMore(*detail);
+    settle();
+    EXPECT_EQ(detail->dealList.size(), 10u);
+    driver.advance(base::Millis{1500});
+    loadMore(*detail);
+    settle();
+    EXPECT_EQ(server.last("biz_dealr", "dealr_dp_list")->param("page"), "2") << "page 2 asked for again";
+    EXPECT_EQ(detail->dealList.size(), 13u);
 }
 
 TEST_F(CommentDetailControllerTest, AReloadWhileTheDialogIsOpenStillRepliesToItsReview) {

@@ -143,6 +143,60 @@ TEST_F(BindForm, ABoundCardReturnsToTheTabRootAndSendsTheDigitsAlone) {
     }
 }
 
+TEST_F(BindForm, ABindingIsKnownByItsRequestWhateverActItEchoes) {
+    launchOnTab();
+    const json absent = json::value_t::discarded;
+    for (const json& act : {absent, json("bindbank"), json(nullptr)}) {
+        SCOPED_TRACE(act.dump());
+        json granted{{"status", 1}, {"info", "绑定成功"}};
+        if (!act.is_discarded()) granted["act"] = act;
+        server.replyOnce("biz_withdrawal", "do_bindbank", granted);
+        form = openBindForm();
+        fillCard();
+        fill(form->sms_verify, WithdrawShop::kCode);
+        ASSERT_TRUE(tapBind());
+        ASSERT_TRUE(waitForRequests("biz_withdrawal", "do_bindbank"));
+        EXPECT_EQ(takeAlert(), "绑定成功");
+        driver.advance(base::Millis{500});
+        EXPECT_EQ(tab().viewControllers().size(), 1u) << "back at the tab's root";
+        EXPECT_FALSE(hudShowing(*form));
+        server.clearRequests();
+    }
+}
+
+TEST_F(BindForm, FormDataThatFailedIsAskedForAgainAndWhatWasTypedStays) {
+    launchOnTab();
+    shop.setSmsOn("0");
+    server.replyOnceRaw("biz_withdrawal", "bindbank", support::Response::error());
+    form = openBindForm();
+    EXPECT_EQ(takeAlert(), "服务器访问失败");
+    fillCard();
+
+    // The bind key asks for the form data again rather than for a password it does not show.
+    server.replyOnceRaw("biz_withdrawal", "bindbank", support::Response::error());
+    ASSERT_TRUE(tapBind());
+    ASSERT_TRUE(waitForRequests("biz_withdrawal", "bindbank", 2));
+    EXPECT_EQ(takeAlert(), "服务器访问失败") << "not 请输入登录密码!";
+    EXPECT_TRUE(server.requestsFor("biz_withdrawal", "do_bindbank").empty());
+
+    // Failed again: the form asks once more when it is shown again.
+    tab().pushViewController(std::make_shared<ui::ViewController>(), false);
+    settle();
+    tab().popViewControllerAnimated(false);
+    ASSERT_TRUE(waitForRequests("biz_withdrawal", "bindbank", 3));
+    EXPECT_FALSE(driver.alert());
+    EXPECT_TRUE(driver.isVisible(*form->admin.lock())) << "the password mode, as the server says";
+    EXPECT_EQ(card()->text(), "6222 0000 1111 2222");
+    EXPECT_EQ(form->bank_name.lock()->text(), "中国工商银行");
+    EXPECT_EQ(form->bank_user.lock()->text(), "王小明");
+
+    fill(form->admin, WithdrawShop::kPassword);
+    ASSERT_TRUE(tapBind());
+    ASSERT_TRUE(waitForRequests("biz_withdrawal", "do_bindbank"));
+    EXPECT_EQ(server.last("biz_withdrawal", "do_bindbank")->param("pwd_verify"), WithdrawShop::kPassword);
+    EXPECT_EQ(takeAlert(), "绑定成功");
+}
+
 TEST_F(BindForm, ARefusedBindingKeepsTheFormAndOneRequestAtATime) {
     launchOnTab();
     shop.unbindCard();

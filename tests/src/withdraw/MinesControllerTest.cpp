@@ -1,6 +1,11 @@
 #include "WithdrawFixture.h"
 
 #include "kit/RefreshFooter.h"
+#include "support/ReplyGate.h"
+#include "shell/Dock.h"
+#include "shell/LoginController.h"
+#include "shell/MainController.h"
+#include "ui/TextField.h"
 #include "shell/PagedList.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
@@ -41,6 +46,27 @@ protected:
         driver.pullUp(*screen()->tableView(), 700);
         settle();
         driver.advance(base::Millis{400});
+    }
+    std::shared_ptr<MainController> main() const { return appDelegate()->mainController(); }
+    void showTab(int index) {
+        ASSERT_TRUE(driver.tap(*main()->dock()->subviews().at(index)));
+        settle();
+    }
+    // The sign-in screens presented over the dock, one above the other.
+    std::vector<std::shared_ptr<LoginController>> signInScreens() const {
+        std::vector<std::shared_ptr<LoginController>> out;
+        for (auto shown = main()->presentedViewController(); shown; shown = shown->presentedViewController()) {
+            auto nav = std::dynamic_pointer_cast<ui::NavigationController>(shown);
+            if (nav && !nav->viewControllers().empty())
+                if (auto login = std::dynamic_pointer_cast<LoginController>(nav->viewControllers().front()))
+                    out.push_back(login);
+        }
+        return out;
+    }
+    json granted(const std::string& money) const {
+        return {{"ctl", "biz_withdrawal"}, {"act", "submit_form"}, {"is_auth", 1}, {"status", 1},
+                {"supplier_info", {{"name", WithdrawShop::kName}, {"money", money}}},
+                {"sms_on", "1"}, {"mobile", WithdrawShop::kMobile}};
     }
     json listReply(const json& supplier) const {
         return {{"ctl", "biz_withdrawal"},
@@ -178,6 +204,139 @@ TEST_F(BalanceScreen, ADoubleTapOnTheWithdrawKeyAsksOnce) {
     settle();
     EXPECT_EQ(server.requestsFor("biz_withdrawal", "submit_form").size(), 1u);
     EXPECT_EQ(takeAlert(), "请稍后");
+}
+
+TEST_F(BalanceScreen, AGrantForAScreenNoLongerShownOpensNothingAndTheDockStays) {
+    server.reply("biz_more", "", {{"ctl", "biz_more"}, {"shop_tel", "0571-88886666"}});
+    launchOnTab();
+    const gfx::Rect dock = main()->dock()->frame();
+    server.replyOnceRaw("biz_withdrawal", "submit_form",
+                        support::Response::slow(std::chrono::milliseconds(400), granted("4321")));
+    ASSERT_TRUE(driver.tap(*screen()->withdrawal.lock()));
+    showTab(4);  // the More tab, before the grant arrives
+    ASSERT_TRUE(waitForRequests("biz_withdrawal", "submit_form"));
+    driver.advance(base::Millis{500});
+    EXPECT_EQ(tab().viewControllers().size(), 1u) << "nothing is pushed onto the hidden tab";
+    EXPECT_EQ(main()->dock()->frame(), dock) << "the dock stays on screen";
+    EXPECT_TRUE(driver.isVisible(*main()->dock()));
+
+    // Back on the tab, the balance shows and the withdraw key asks again.
+    showTab(3);
+    EXPECT_EQ(tab().topViewController(), screen());
+    EXPECT_FALSE(hudShowing(*screen()));
+    tapWithdrawKey();
+    EXPECT_TRUE(top<WthdrawalController>());
+}
+
+TEST_F(BalanceScreen, ASignOutDropsEveryRequestInFlightAndEveryPushedScreen) {
+    server.reply("biz_more", "", {{"ctl", "biz_more"}, {"shop_tel", "0571-88886666"}});
+    server.reply("biz_user", "loginout", {{"ctl", "biz_user"}, {"act", "loginout"}, {"status", 1}});
+    server.reply("biz_user", "dologin",
+                 {{"ctl", "biz_user"}, {"act", "dologin"}, {"status", 1}, {"info", "登录成功"},
+                  {"account_info", {{"account_name", "second"}, {"account_password", "pw-second"}}}});
+    launchOnTab();
+    // The former shop's form, left on its tab, and its grant still on the way.
+    auto left = std::make_shared<WthdrawalController>();
+    left->setMoney("4321");
+    showTab(4);
+    tab().pushViewController(left, false);
+    server.replyOnceRaw("biz_withdrawal", "submit_form",
+                        support::Response::slow(std::chrono::milliseconds(800), granted("4321")));
+    screen()->withdrawalAction(nullptr);
+
+    ASSERT_TRUE(driver.tap("退出登录"));
+    ASSERT_TRUE(driver.tapAlertButton("退出"));
+    ASSERT_TRUE(waitForRequests("biz_user", "loginout"));
+    EXPECT_EQ(tab().viewControllers().size(), 1u) << "every tab back at its root";
+    ASSERT_EQ(signInScreens().size(), 1u);
+    auto login = signInScreens().front();
+    driver.waitForPresentation();
+    ASSERT_TRUE(driver.tap(*login->userFiled()));
+    ASSERT_TRUE(driver.type("second"));
+    ASSERT_TRUE(driver.tap(*login->pwdFiled()));
+    ASSERT_TRUE(driver.type("typed"));
+    ASSERT_TRUE(driver.tap("登录"));
+    ASSERT_TRUE(waitForRequests("biz_user", "dologin"));
+    settle();  // the former account's grant arrives, and is dropped
+    driver.advance(base::Millis{500});
+    EXPECT_TRUE(log.contains("dropped")) << log.text();
+
+    showTab(3);
+    EXPECT_EQ(tab().viewControllers().size(), 1u) << "no form of the former shop";
+    EXPECT_FALSE(driver.isShown("4321 元"));
+    tapWithdrawKey();
+    EXPECT_EQ(server.last("biz_withdrawal", "submit_form")->param("biz_uname"), "second");
+    auto form = top<WthdrawalController>();
+    ASSERT_TRUE(form);
+    fill(form->moneylb, "10");
+    fill(form->admine, WithdrawShop::kCode);
+    ASSERT_TRUE(driver.tap("确认提现"));
+    ASSERT_TRUE(waitForRequests("biz_withdrawal", "do_submit"));
+    EXPECT_EQ(server.last("biz_withdrawal", "do_submit")->param("biz_uname"), "second");
+}
+
+TEST_F(BalanceScreen, TheEmptyViewShowsOnlyAfterATakenHistoryThatIsEmpty) {
+    shop.setHistory({});
+    server.replyOnceRaw("biz_withdrawal", "", support::Response::error());
+    launchOnTab();
+    EXPECT_EQ(takeAlert(), "服务器访问失败");
+    EXPECT_FALSE(shown(screen()->bottomView)) << "a history that could not load is not an empty one";
+    const struct {
+        const char* name;
+        json reply;
+    } refused[] = {
+        {"no permission", {{"ctl", "biz_withdrawal"}, {"is_auth", 0}, {"item", json::array()}}},
+        {"no is_auth", json::object()},
+        {"another module echoed",
+         {{"ctl", "biz_user"}, {"is_auth", 1}, {"page", {{"page", 4}, {"page_total", 9}}}, {"item", json::array()}}},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        server.replyOnce("biz_withdrawal", "", c.reply);
+        screen()->headerRereshing();
+        settle();
+        EXPECT_FALSE(shown(screen()->bottomView));
+        EXPECT_EQ(screen()->list().cur_page(), 1) << "a reply not taken moves no counter";
+        EXPECT_EQ(screen()->list().total_page(), 0);
+        driver.advance(base::Millis{1500});
+    }
+    screen()->headerRereshing();  // the shop's empty history
+    settle();
+    ASSERT_TRUE(shown(screen()->bottomView));
+    EXPECT_EQ(screen()->bottomView.lock()->frame(), screen()->tableView()->frame()) << "over the history, not the card";
+}
+
+TEST_F(BalanceScreen, OnlyTheAnswerToTheNewestRequestHidesTheOverlay) {
+    launchOnTab();
+    support::ReplyGate gate;
+    server.replyOnce("biz_withdrawal", "", json::object());
+    server.replyWith("biz_withdrawal", "", [held = gate.held()](const support::Request&) {
+        held.wait();
+        return support::Response::json({{"ctl", "biz_withdrawal"}, {"is_auth", 1}});
+    });
+    const std::size_t asked = server.requestCount();
+    screen()->headerRereshing();
+    ASSERT_TRUE(server.waitForRequests(asked + 1));
+    screen()->headerRereshing();
+    // The older request's answer has come and gone; the newer one is held.
+    ASSERT_TRUE(driver.runUntil([] { return net::HttpClient::shared().pendingCount() == 1; }));
+    driver.runUntilIdle();
+    EXPECT_TRUE(hudShowing(*screen())) << "the newest request is still running";
+    gate.open();
+    settle();
+    EXPECT_FALSE(hudShowing(*screen()));
+}
+
+TEST_F(BalanceScreen, RepliesThatEndTheSignInBringUpOneSignInScreen) {
+    launchOnTab();
+    const json ended = {{"ctl", "biz_withdrawal"}, {"biz_user_status", 0}, {"info", "请先登录"}};
+    server.replyOnce("biz_withdrawal", "", ended);
+    server.replyOnce("biz_withdrawal", "submit_form", ended);
+    screen()->headerRereshing();
+    screen()->withdrawalAction(nullptr);
+    settle();
+    EXPECT_EQ(signInScreens().size(), 1u);
+    EXPECT_EQ(tab().viewControllers().size(), 1u);
 }
 
 TEST_F(BalanceScreen, AWithdrawalReturnsToTheReloadedBalanceWithItsRowFirst) {

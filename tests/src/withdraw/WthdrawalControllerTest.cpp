@@ -170,6 +170,33 @@ TEST_F(WithdrawalForm, AGrantedWithdrawalReturnsToTheTabRootAndSaysSo) {
     EXPECT_EQ(shop.balanceCents(), 123450 - 2 * 10050);
 }
 
+TEST_F(WithdrawalForm, AGrantIsKnownByItsRequestWhateverActItEchoes) {
+    launchOnTab();
+    const json absent = json::value_t::discarded;
+    struct Case {
+        const char* name;
+        json act;
+    } cases[] = {{"no act", absent}, {"the code request's act", "send_sms_code"}, {"null", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        json granted{{"status", 1}, {"info", "提现申请已提交"}};
+        if (!c.act.is_discarded()) granted["act"] = c.act;
+        server.replyOnce("biz_withdrawal", "do_submit", granted);
+        form = openWithdrawalForm("1");
+        fillForm("10", WithdrawShop::kCode);
+        ASSERT_TRUE(tapWithdraw());
+        ASSERT_TRUE(waitForRequests("biz_withdrawal", "do_submit"));
+        driver.advance(base::Millis{500});
+        EXPECT_EQ(takeAlert(), "提现申请已提交");
+        EXPECT_EQ(tab().viewControllers().size(), 1u) << "the granted form is gone, and \"10\" with it";
+        EXPECT_FALSE(hudShowing(*form));
+        EXPECT_FALSE(driver.tap("确认提现")) << "no key is left to send it a second time";
+        settle();
+        EXPECT_EQ(server.requestsFor("biz_withdrawal", "do_submit").size(), 1u);
+        server.clearRequests();
+    }
+}
+
 TEST_F(WithdrawalForm, ARefusalOrAFailureKeepsTheFormAndItsInput) {
     launchOnTab();
     form = openWithdrawalForm("1");
