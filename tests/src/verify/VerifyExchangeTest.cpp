@@ -428,8 +428,10 @@ TEST_F(VerifyExchangeTest, TheSignInScreenOverAnOpenPopUpClosesItAndLeavesNothin
     EXPECT_TRUE(server.requestsFor("biz_dealv", "use_coupon").empty());
 }
 
-TEST_F(VerifyExchangeTest, ACheckReplyThatAnswersNoPendingCheckOpensNothing) {
+TEST_F(VerifyExchangeTest, ACheckReplyIsReadAsTheAnswerToItsOwnCheckWhateverItEchoes) {
     launchSignedIn();
+    // The group-buy check answered with another mode's echo and no count: it answers the
+    // group-buy check all the same, which has nothing left to use.
     server.replyOnce("biz_dealv", "check_coupon",
                      {{"ctl", "biz_youhuiv"},
                       {"act", "check_youhui"},
@@ -437,8 +439,8 @@ TEST_F(VerifyExchangeTest, ACheckReplyThatAnswersNoPendingCheckOpensNothing) {
                       {"status", 1},
                       {"info", "满100减20优惠劵：该优惠劵可以使用"}});
     check("123456789012");
-    EXPECT_FALSE(driver.alert());
-    EXPECT_FALSE(popUpShown());
+    EXPECT_EQ(takeAlert(), "满100减20优惠劵：该优惠劵可以使用");
+    EXPECT_FALSE(popUpShown()) << "no confirmation of another mode opens";
     check("");
     EXPECT_TRUE(popUpShown()) << "the next check is answered as usual";
 }
