@@ -26,7 +26,8 @@ public:
 
 // Optional, for a delegate that can bring up the sign-in screen: one that also implements
 // this is told, before requestDone, of every reply that carries `biz_user_status` 0 (the
-// server no longer knows the account's session).
+// server no longer knows the account's session); the client's replyingTo() already names
+// the request the reply answers.
 class HttpSignInGate {
 public:
     virtual ~HttpSignInGate() = default;

@@ -174,15 +174,15 @@ NetHttpManager::RequestNumber NetHttpManager::startAsynchronous(RequestParams& p
 void NetHttpManager::deliver(RequestNumber number, const nlohmann::json* reply) {
     auto delegate = delegate_.lock();
     if (!delegate) return;
+    // Replies are delivered one at a time on the main thread; a reply handled inside
+    // another's delivery (a nested run of the loop) restores the outer number afterwards.
+    const RequestNumber outer = replyingTo_;
+    replyingTo_ = number;
     // A reply that says the sign-in has ended brings up the sign-in screen, whatever the
     // screen then does with the rest of the reply.
     if (reply && base::json::has(*reply, "biz_user_status") && base::json::int32(*reply, "biz_user_status") == 0) {
         if (auto* gate = dynamic_cast<HttpSignInGate*>(delegate.get())) gate->signInNeeded();
     }
-    // Replies are delivered one at a time on the main thread; a reply handled inside
-    // another's delivery (a nested run of the loop) restores the outer number afterwards.
-    const RequestNumber outer = replyingTo_;
-    replyingTo_ = number;
     delegate->requestDone(reply, nullptr);
     replyingTo_ = outer;
 }

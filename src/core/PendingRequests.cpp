@@ -12,6 +12,11 @@ bool PendingRequests::isPending(const std::string& action) const {
     return client && client->isInFlight(it->second);
 }
 
+bool PendingRequests::isAnswering(const std::string& action, const NetHttpManager& client) const {
+    auto it = actions_.find(action);
+    return it != actions_.end() && client.replyingTo() != 0 && client.replyingTo() == it->second;
+}
+
 NetHttpManager::RequestNumber PendingRequests::send(const std::string& action, RequestParams& params,
                                                     NetHttpManager& client) {
     client_ = client.weak_from_this();

@@ -26,6 +26,8 @@ public:
     // reply, or null for its failure), which is then no longer pending; none when the
     // answer is to a request that is not one of these actions.
     std::optional<std::string> answered(const nlohmann::json* reply, const NetHttpManager& client);
+    // Whether `client` is answering the action's request now (before answered() frees it).
+    bool isAnswering(const std::string& action, const NetHttpManager& client) const;
     // Forgets every action: their answers, when they come, answer none.
     void clear() { actions_.clear(); }
 

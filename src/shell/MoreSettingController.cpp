@@ -104,6 +104,10 @@ void MoreSettingController::requestDone(const nlohmann::json* reply, const HttpE
     }
 }
 
+void MoreSettingController::signInNeeded() {
+    if (!_pending.isAnswering(kSignOutAct, *_netHttp)) ScreenController::signInNeeded();
+}
+
 void MoreSettingController::signedOut() {
     _velnorApp->setUserInfo("", "", "", "", "", "");
     // A code scanned for the signed-out account must not be applied for the next one.

@@ -31,6 +31,10 @@ public:
     void alertViewClickedButtonAtIndex(ui::AlertView* alertView, int buttonIndex) override;
     void lodeOutNet();
     void requestDone(const nlohmann::json* reply, const HttpError* error) override;
+    // The sign-out's own answer says `biz_user_status` 0 as a matter of course: the session
+    // it ended. It goes through the sign-out's rules, not the gate; every other reply of this
+    // screen that ends the sign-in brings up the sign-in screen.
+    void signInNeeded() override;
 
     std::weak_ptr<ui::Button> _phone;
     std::weak_ptr<ui::Label> _userName;

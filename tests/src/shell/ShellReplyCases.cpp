@@ -13,6 +13,9 @@ void answerTheFirstTab(ReplyFuzzApp& app) {
     app.answerNoStores();
 }
 
+const json kTelephoneReply = {
+    {"ctl", "biz_more"}, {"status", 1}, {"shop_tel", "0571-88886666"}, {"biz_user_status", 1}};
+
 bool signedInAs(const std::string& name) {
     const auto app = GlobalVariables::sharedInstance();
     return app->is_login() && app->user_name() == name;
@@ -41,10 +44,13 @@ const ReplyCases cases({
     {
         .name = "MoreTelephone",
         .ctl = "biz_more",
-        .reply = {{"ctl", "biz_more"}, {"status", 1}, {"shop_tel", "0571-88886666"}, {"biz_user_status", 1}},
+        .reply = kTelephoneReply,
         .arrange =
             [](ReplyFuzzApp& app) {
                 answerTheFirstTab(app);
+                // The More screen asks for the number again when a sign-in screen that a
+                // reply called up goes away.
+                app.server.reply("biz_more", "", kTelephoneReply);
                 app.presetSignedIn();
                 app.launch();
             },
