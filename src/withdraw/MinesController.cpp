@@ -166,6 +166,7 @@ void MinesController::submitFormReply(const nlohmann::json& reply) {
     auto form = std::make_shared<WthdrawalController>();
     form->setName(MyTool::shownText(base::json::text(*supplier, "name")));
     form->setMoney(base::format("%d", base::json::int32(*supplier, "money")));
+    form->setMoneyShown(MyTool::shownText(base::json::text(*supplier, "money")));
     form->setSms_on(base::format("%d", base::json::int32(reply, "sms_on")));
     form->setMobile(base::json::text(reply, "mobile"));
     if (auto nav = navigationController()) nav->pushViewController(form, true);
