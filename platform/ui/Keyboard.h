@@ -24,6 +24,9 @@ struct KeyboardInfo {
 // The height of the software keyboard on a phone profile.
 inline constexpr double kKeyboardHeight = 216;
 
+// The keys of a host's own keyboard that do more than type (Window::pressKey).
+enum class HostKey { Return, Escape, Tab, BackTab };
+
 enum class KeyboardType { Default, ASCIICapable, NumbersAndPunctuation, URL, NumberPad, PhonePad, EmailAddress, DecimalPad };
 
 }  // namespace ui

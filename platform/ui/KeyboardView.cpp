@@ -73,6 +73,38 @@ void KeyboardView::setInputView(std::shared_ptr<View> inputView) {
     }
 }
 
+void KeyboardView::setKeyboardType(KeyboardType type) {
+    if (type_ == type) return;
+    type_ = type;
+    pressed_.reset();
+    setNeedsDisplay();
+}
+
+bool KeyboardView::isNumberPad() const {
+    return type_ == KeyboardType::NumberPad || type_ == KeyboardType::DecimalPad || type_ == KeyboardType::PhonePad;
+}
+
+// Four rows of three keys, as a phone's number pad: 1 to 9, then the decimal point (on the
+// decimal pad), 0 and delete.
+std::vector<KeyboardView::Key> KeyboardView::numberPadKeys() const {
+    std::vector<Key> out;
+    const gfx::Rect b = bounds();
+    const double gap = 6, top = 6;
+    const double keyW = (b.width() - 4 * gap) / 3;
+    const double keyH = std::max(1.0, (b.height() - top - 4 * gap) / 4);
+    auto frame = [&](int row, int column) {
+        return gfx::Rect{b.x() + gap + column * (keyW + gap), b.y() + top + row * (keyH + gap), keyW, keyH};
+    };
+    for (int digit = 1; digit <= 9; ++digit) {
+        const std::string cap = std::to_string(digit);
+        out.push_back({KeyKind::Character, cap, cap, frame((digit - 1) / 3, (digit - 1) % 3)});
+    }
+    if (type_ == KeyboardType::DecimalPad) out.push_back({KeyKind::Character, ".", ".", frame(3, 0)});
+    out.push_back({KeyKind::Character, "0", "0", frame(3, 1)});
+    out.push_back({KeyKind::Delete, "delete", "", frame(3, 2)});
+    return out;
+}
+
 void KeyboardView::layoutSubviews() {
     if (inputView_) inputView_->setFrame(bounds());
 }
@@ -80,6 +112,7 @@ void KeyboardView::layoutSubviews() {
 std::vector<KeyboardView::Key> KeyboardView::keys() const {
     std::vector<Key> out;
     if (inputView_) return out;
+    if (isNumberPad()) return numberPadKeys();
     const gfx::Rect b = bounds();
     const double f = b.width() / 320;  // the phone's metrics, for a panel 320 wide
     const double margin = 3 * f, gap = 6 * f, top = 12, bottom = 4, rowGap = 16;
@@ -207,7 +240,9 @@ void KeyboardView::draw(gfx::Canvas& canvas) {
                 break;
         }
         gfx::TextStyle style;
-        style.font = k.kind == KeyKind::Character ? gfx::Font::systemFont(22) : gfx::Font::systemFont(15);
+        style.font = k.kind != KeyKind::Character ? gfx::Font::systemFont(15)
+                     : isNumberPad()                 ? gfx::Font::systemFont(26)
+                                                     : gfx::Font::systemFont(22);
         style.color = kCapColor;
         style.alignment = gfx::TextAlignment::Center;
         style.maxLines = 1;

@@ -22,6 +22,7 @@ ScrollView::ScrollView(const gfx::Rect& frame) : View(frame) { setClipsToBounds(
 
 ScrollView::~ScrollView() {
     if (animation_.task) base::RunLoop::main().cancel(animation_.task);
+    if (wheelTask_) base::RunLoop::main().cancel(wheelTask_);
 }
 
 template <class Interface, class Call>
@@ -192,6 +193,12 @@ bool ScrollView::canScrollForDrag(gfx::Point delta) const {
 }
 
 void ScrollView::beginDragging(gfx::Point fingerDown) {
+    // A finger takes over from a wheel: the wheel's drag ends first, and this one begins.
+    if (wheeling_) finishDragging();
+    startDragging(fingerDown);
+}
+
+void ScrollView::startDragging(gfx::Point fingerDown) {
     stopAnimation();
     dragging_ = true;
     dragStartOffset_ = contentOffset();
@@ -200,8 +207,12 @@ void ScrollView::beginDragging(gfx::Point fingerDown) {
 }
 
 void ScrollView::continueDragging(const Touch& touch) {
-    if (!dragging_) return;
+    if (!dragging_ || wheeling_) return;
     const gfx::Point at = touch.locationInView(nullptr);
+    dragBy({at.x - dragStartTouch_.x, at.y - dragStartTouch_.y});
+}
+
+void ScrollView::dragBy(gfx::Point travel) {
     gfx::Point offset = dragStartOffset_;
     const gfx::Point min = minContentOffset(), max = maxContentOffset();
     // Beyond an edge the content follows the finger at half speed (or not at all).
@@ -211,14 +222,22 @@ void ScrollView::continueDragging(const Touch& touch) {
         if (v > hi) v = bounces_ ? hi + (v - hi) / 2 : hi;
         return v;
     };
-    if (scrollsVertically()) offset.y = follow(dragStartOffset_.y, at.y - dragStartTouch_.y, min.y, max.y);
-    if (scrollsHorizontally()) offset.x = follow(dragStartOffset_.x, at.x - dragStartTouch_.x, min.x, max.x);
+    if (scrollsVertically()) offset.y = follow(dragStartOffset_.y, travel.y, min.y, max.y);
+    if (scrollsHorizontally()) offset.x = follow(dragStartOffset_.x, travel.x, min.x, max.x);
     applyOffset(offset);
 }
 
 void ScrollView::endDragging(const Touch& /*touch*/) {
+    if (!dragging_ || wheeling_) return;
+    finishDragging();
+}
+
+void ScrollView::finishDragging() {
     if (!dragging_) return;
     dragging_ = false;
+    wheeling_ = false;
+    if (wheelTask_) base::RunLoop::main().cancel(wheelTask_);
+    wheelTask_ = 0;
     auto outside = [this] {
         const gfx::Point o = contentOffset(), min = minContentOffset(), max = maxContentOffset();
         return o.x < min.x - 0.01 || o.y < min.y - 0.01 || o.x > max.x + 0.01 || o.y > max.y + 0.01;
@@ -231,6 +250,41 @@ void ScrollView::endDragging(const Touch& /*touch*/) {
     // The edges as they are now: an observer may have changed the inset when it heard of the release.
     const gfx::Point o = contentOffset(), min = minContentOffset(), max = maxContentOffset();
     animateOffset({std::clamp(o.x, min.x, max.x), std::clamp(o.y, min.y, max.y)}, true);
+}
+
+void ScrollView::scrollByWheel(gfx::Point delta) {
+    if (!scrollEnabled_ || (dragging_ && !wheeling_)) return;
+    std::shared_ptr<View> keep = sharedView();
+    if (!wheeling_) {
+        startDragging({0, 0});
+        wheeling_ = true;
+        wheelTravel_ = {0, 0};
+    }
+    // The travel is kept within what keeps the content at most kWheelOverscroll beyond an
+    // edge (twice that of travel, at half speed), so turning on past an edge pulls no further.
+    const gfx::Point min = minContentOffset(), max = maxContentOffset();
+    const double reach = bounces_ ? 2 * kWheelOverscroll : 0;
+    auto within = [&](double travel, double start, double lo, double hi) {
+        return std::clamp(travel, lo - start - reach, hi - start + reach);
+    };
+    wheelTravel_ = {within(wheelTravel_.x + delta.x, dragStartOffset_.x, min.x, max.x),
+                    within(wheelTravel_.y + delta.y, dragStartOffset_.y, min.y, max.y)};
+    dragBy({-wheelTravel_.x, -wheelTravel_.y});
+    if (!wheeling_) return;  // an observer ended the drag
+    auto& loop = base::RunLoop::main();
+    if (wheelTask_) loop.cancel(wheelTask_);
+    std::weak_ptr<bool> alive = alive_;
+    const std::uint64_t serial = ++wheelSerial_;
+    wheelTask_ = loop.postDelayed(kWheelRest, [this, alive, serial] {
+        if (alive.lock()) wheelRested(serial);
+    });
+}
+
+void ScrollView::wheelRested(std::uint64_t serial) {
+    if (!wheeling_ || serial != wheelSerial_) return;
+    wheelTask_ = 0;
+    std::shared_ptr<View> keep = sharedView();
+    finishDragging();
 }
 
 void ScrollView::drawOverSubviews(gfx::Canvas& canvas) {

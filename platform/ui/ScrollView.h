@@ -76,6 +76,17 @@ public:
     void continueDragging(const Touch& touch);
     void endDragging(const Touch& touch);
 
+    // A turn of the mouse wheel over the view, by `delta` points of content (positive y: the
+    // content moves up, as a finger dragging up moves it). It scrolls as a finger's drag over
+    // that distance would, beyond an edge at half speed (at most kWheelOverscroll beyond it),
+    // and the drag ends as a finger's release does (so a pull-to-refresh header or load-more
+    // footer pulled far enough starts) once the wheel has rested for kWheelRest. A finger
+    // already dragging the view keeps it; the wheel then does nothing.
+    void scrollByWheel(gfx::Point delta);
+    bool isWheeling() const { return wheeling_; }
+    static constexpr base::Millis kWheelRest{250};
+    static constexpr double kWheelOverscroll = 120;
+
 protected:
     // After the content offset changed (and the delegate was told).
     virtual void contentOffsetDidChange() {}
@@ -92,6 +103,11 @@ private:
     void tick(std::uint64_t serial);
     bool scrollsVertically() const;
     bool scrollsHorizontally() const;
+    void startDragging(gfx::Point fingerDown);
+    // The drag's content offset for a finger moved by `travel` since it came down.
+    void dragBy(gfx::Point travel);
+    void finishDragging();
+    void wheelRested(std::uint64_t serial);
 
     gfx::Size contentSize_;
     gfx::EdgeInsets inset_, indicatorInsets_;
@@ -102,6 +118,10 @@ private:
     std::weak_ptr<Object> delegate_;
     std::vector<std::weak_ptr<Object>> observers_;
     gfx::Point dragStartOffset_, dragStartTouch_;
+    bool wheeling_ = false;
+    gfx::Point wheelTravel_;
+    std::uint64_t wheelSerial_ = 0;
+    base::RunLoop::TaskId wheelTask_ = 0;
 
     struct OffsetAnimation {
         gfx::Point from, to;

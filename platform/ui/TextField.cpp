@@ -171,13 +171,49 @@ gfx::Rect TextField::textRectForBounds(const gfx::Rect& bounds) const {
         case TextBorderStyle::Bezel: return bounds.insetBy(4, 0);
         case TextBorderStyle::None: break;
     }
-    return bounds;
+    // Without a border style of its own, the text keeps clear of the layer's border.
+    const double edge = layer().borderWidth();
+    return edge > 0 ? bounds.insetBy(edge + 4, 0) : bounds;
 }
 
 gfx::Size TextField::sizeThatFits(gfx::Size size) const {
     const double h = font_.lineHeight() + (borderStyle_ == TextBorderStyle::RoundedRect ? 12 : 4);
     return {size.width > 0 ? size.width : bounds().width(), std::ceil(h)};
 }
+
+TextField::Line TextField::line() const {
+    Line l;
+    l.area = textRectForBounds(bounds());
+    l.placeholder = text_.empty();
+    l.shown = l.placeholder ? placeholder_ : displayText();
+    const double fullWidth = l.shown.empty() ? 0 : gfx::measureText(l.shown, font_).width;
+    l.fits = fullWidth <= l.area.width();
+    const double lineHeight = font_.lineHeight();
+    // The line sits whole in the field, centred in its height (from the top when taller).
+    const double y = l.area.y() + std::max(0.0, (l.area.height() - lineHeight) / 2);
+    // The caret's x in the unaligned line; a line wider than the field scrolls sideways to
+    // keep the caret (or, unfocused, the line's end) in view.
+    const std::string beforeCaret =
+        l.placeholder ? std::string() : base::utf16Substring(l.shown, 0, selection_.location);
+    const double caretX = beforeCaret.empty() ? 0 : gfx::measureText(beforeCaret, font_).width;
+    double originX = l.area.x();
+    if (!l.placeholder && !l.fits) {
+        originX -= std::max(0.0, (isFirstResponder() ? caretX : fullWidth) - l.area.width() + 2);
+    }
+    l.origin = {originX, y};
+    double x = originX + caretX;
+    if (l.placeholder || l.fits) {
+        if (alignment_ == TextAlignment::Center) x += (l.area.width() - fullWidth) / 2;
+        if (alignment_ == TextAlignment::Right) x += l.area.width() - fullWidth;
+        if (l.placeholder) x = alignment_ == TextAlignment::Center  ? l.area.midX()
+                               : alignment_ == TextAlignment::Right ? l.area.maxX() - 2
+                                                                    : l.area.x();
+    }
+    l.caret = {std::min(x, l.area.maxX() - 2), y, 2, lineHeight};
+    return l;
+}
+
+gfx::Rect TextField::caretRect() const { return line().caret; }
 
 void TextField::draw(gfx::Canvas& canvas) {
     const gfx::Rect b = bounds();
@@ -193,49 +229,23 @@ void TextField::draw(gfx::Canvas& canvas) {
         case TextBorderStyle::Bezel: canvas.strokeRect(b.insetBy(1, 1), 2, gfx::Color::white(0.5)); break;
         case TextBorderStyle::None: break;
     }
-    const gfx::Rect area = textRectForBounds(b);
-    if (area.width() <= 0) return;
-    const bool showPlaceholder = text_.empty();
-    const std::string shown = showPlaceholder ? placeholder_ : displayText();
+    const Line l = line();
+    if (l.area.width() <= 0) return;
     gfx::TextStyle style;
     style.font = font_;
-    style.color = showPlaceholder ? gfx::Color::white(0.7) : textColor_;
-    style.alignment = alignment_;
+    style.color = l.placeholder ? gfx::Color::white(0.7) : textColor_;
+    style.alignment = l.fits ? alignment_ : TextAlignment::Left;
     style.lineBreak = LineBreakMode::Clip;
     style.maxLines = 1;
-    const bool focused = isFirstResponder();
-
-    // The caret's x in the unaligned line, and how far the line scrolls to keep it in view.
-    const std::string beforeCaret =
-        showPlaceholder ? std::string() : base::utf16Substring(shown, 0, selection_.location);
-    const double caretX = beforeCaret.empty() ? 0 : gfx::measureText(beforeCaret, font_).width;
-    const double fullWidth = shown.empty() ? 0 : gfx::measureText(shown, font_).width;
-    const double lineHeight = font_.lineHeight();
-    const double y = area.y() + (area.height() - lineHeight) / 2;
 
     canvas.save();
-    canvas.clipToRect(area);
-    double originX = area.x();
-    if (!showPlaceholder && fullWidth > area.width()) {
-        style.alignment = TextAlignment::Left;
-        originX -= std::max(0.0, (focused ? caretX : fullWidth) - area.width() + 2);
+    canvas.clipToRect(l.area);
+    if (!l.shown.empty()) {
+        // One line always: a line wider than the field is laid out without a width.
+        const gfx::TextLayout layout(l.shown, style, l.fits ? std::optional<double>(l.area.width()) : std::nullopt);
+        layout.draw(canvas, l.origin);
     }
-    if (!shown.empty()) {
-        const gfx::TextLayout layout(shown, style, fullWidth > area.width() ? std::nullopt
-                                                                           : std::optional<double>(area.width()));
-        layout.draw(canvas, {originX, y});
-    }
-    if (focused) {
-        double x = originX + caretX;
-        if (showPlaceholder || fullWidth <= area.width()) {
-            if (alignment_ == TextAlignment::Center) x += (area.width() - fullWidth) / 2;
-            if (alignment_ == TextAlignment::Right) x += area.width() - fullWidth;
-            if (showPlaceholder) x = alignment_ == TextAlignment::Center ? area.midX()
-                                     : alignment_ == TextAlignment::Right ? area.maxX() - 2
-                                                                          : area.x();
-        }
-        canvas.fillRect({x, y, 2, lineHeight}, gfx::Color::rgb255(0, 122, 255));
-    }
+    if (isFirstResponder()) canvas.fillRect(l.caret, gfx::Color::rgb255(0, 122, 255));
     canvas.restore();
 }
 

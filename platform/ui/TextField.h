@@ -76,12 +76,25 @@ public:
     gfx::Size sizeThatFits(gfx::Size size) const override;
     // The rectangle the text is drawn in.
     virtual gfx::Rect textRectForBounds(const gfx::Rect& bounds) const;
+    // Where the caret is drawn while the field is first responder, in its bounds: always in
+    // the text rectangle, since a line wider than the field scrolls sideways to keep it in view.
+    gfx::Rect caretRect() const;
 
     // Called by the window when focus arrives or leaves.
     void didBecomeFirstResponder();
     void didResignFirstResponder();
 
 private:
+    // The one line of text as it is drawn now.
+    struct Line {
+        gfx::Rect area;       // the text rectangle
+        std::string shown;    // the text (dots when secure) or the placeholder
+        bool placeholder = false;
+        bool fits = true;     // the line is no wider than the area
+        gfx::Point origin;    // the line's top-left corner
+        gfx::Rect caret;
+    };
+    Line line() const;
     bool replace(Range range, const std::string& replacement);
     std::string displayText() const;
 

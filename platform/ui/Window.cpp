@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
@@ -312,6 +313,7 @@ void Window::updateKeyboard() {
     auto& center = base::NotificationCenter::defaultCenter();
     if (show) {
         keyboard_->setInputView(system ? nullptr : custom);
+        keyboard_->setKeyboardType(input->keyboardType());
         const bool wasShown = keyboardShown_;
         const gfx::Rect begin = wasShown ? keyboard_->frame() : shownFrame.offsetBy(0, height);
         if (!wasShown || !(begin == shownFrame)) {
@@ -349,6 +351,90 @@ bool Window::deleteBackward() {
     if (!input) return false;
     input->deleteBackward();
     return true;
+}
+
+// --- Keys of the host's keyboard
+
+AlertView* Window::visibleAlert() const {
+    const auto& shown = alertOverlay_->subviews();
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+        if (auto* alert = dynamic_cast<AlertView*>(it->get())) return alert;
+    }
+    return nullptr;
+}
+
+bool Window::pressKey(HostKey key) {
+    assertMainThread();
+    std::shared_ptr<Window> keep = sharedAs<Window>();
+    if (AlertView* alert = visibleAlert(); alert && key != HostKey::Tab && key != HostKey::BackTab) {
+        if (isGuardingPresentation()) return false;
+        int index = -1;
+        if (key == HostKey::Return) {
+            index = alert->firstOtherButtonIndex() >= 0 ? alert->firstOtherButtonIndex() : alert->cancelButtonIndex();
+        } else if (key == HostKey::Escape) {
+            index = alert->cancelButtonIndex() >= 0 ? alert->cancelButtonIndex()
+                    : alert->numberOfButtons() == 1 ? 0
+                                                    : -1;
+        }
+        if (index < 0) return false;
+        std::shared_ptr<View> hold = alert->sharedView();
+        alert->tapButtonAtIndex(index);
+        return true;
+    }
+    switch (key) {
+        case HostKey::Return: return insertText("\n");
+        case HostKey::Escape: return false;
+        case HostKey::Tab: return moveFocus(true);
+        case HostKey::BackTab: return moveFocus(false);
+    }
+    return false;
+}
+
+bool Window::moveFocus(bool forward) {
+    View* front = nullptr;
+    if (visibleAlert()) {
+        front = alertOverlay_.get();
+    } else if (!popups_.empty()) {
+        front = popups_.back().panel.get();
+    } else if (auto top = topViewController()) {
+        front = top->view().get();
+    }
+    if (!front) return false;
+    layoutPass();
+    // The text inputs a finger could reach now: shown, taking touches, on screen.
+    struct Input {
+        View* view;
+        gfx::Rect frame;
+    };
+    std::vector<Input> inputs;
+    const gfx::Rect screen = bounds();
+    std::function<void(View&)> collect = [&](View& v) {
+        if (v.isHidden() || v.alpha() <= 0.01 || !v.isUserInteractionEnabled()) return;
+        if (dynamic_cast<TextInput*>(&v) && v.canBecomeFirstResponder()) {
+            const gfx::Rect frame = v.convertRectToView(v.bounds(), nullptr);
+            if (frame.intersects(screen)) inputs.push_back({&v, frame});
+        }
+        for (const auto& child : v.subviews()) collect(*child);
+    };
+    collect(*front);
+    if (inputs.empty()) return false;
+    std::stable_sort(inputs.begin(), inputs.end(), [](const Input& a, const Input& b) {
+        if (std::fabs(a.frame.y() - b.frame.y()) > 0.5) return a.frame.y() < b.frame.y();
+        return a.frame.x() < b.frame.x();
+    });
+    const View* current = firstResponder_.lock().get();
+    const auto at = std::find_if(inputs.begin(), inputs.end(), [&](const Input& i) { return i.view == current; });
+    const std::size_t n = inputs.size();
+    std::size_t next = 0;
+    if (at != inputs.end()) {
+        const auto i = static_cast<std::size_t>(at - inputs.begin());
+        next = forward ? (i + 1) % n : (i + n - 1) % n;
+    } else if (!forward) {
+        next = n - 1;
+    }
+    std::shared_ptr<View> target = inputs[next].view->sharedView();
+    if (target.get() == current) return false;
+    return target->becomeFirstResponder();
 }
 
 // --- Alerts
@@ -501,6 +587,24 @@ void Window::recognizerDidRecognize(GestureRecognizer& recognizer) {
             }
         }
     }
+}
+
+bool Window::scrollWheel(gfx::Point point, gfx::Point delta) {
+    assertMainThread();
+    if (isGuardingPresentation() || (delta.x == 0 && delta.y == 0)) return false;
+    std::shared_ptr<Window> keep = sharedAs<Window>();
+    layoutPass();
+    std::shared_ptr<View> hit = hitTest(point);
+    // A finger dragging by the opposite of the content's travel would scroll the same way.
+    const gfx::Point finger{-delta.x, -delta.y};
+    for (View* v = hit.get(); v; v = v->superview()) {
+        auto* scroll = dynamic_cast<ScrollView*>(v);
+        if (!scroll || !scroll->canScrollForDrag(finger)) continue;
+        std::shared_ptr<View> hold = scroll->sharedView();
+        scroll->scrollByWheel(delta);
+        return true;
+    }
+    return false;
 }
 
 void Window::sendTouch(TouchPhase phase, gfx::Point point, int touchId) {

@@ -84,10 +84,23 @@ public:
     // Typing into the first responder; false when it takes no text.
     bool insertText(const std::string& text);
     bool deleteBackward();
+    // A key of the host's keyboard, as a desktop user expects it; none of them types. While
+    // an alert shows, Return takes its default button (the first other button, else the
+    // cancel button) and Escape its cancel button (or its only one), once the alert takes
+    // touches (a key pressed as it appears is dropped, as a tap would be). Otherwise Return
+    // is the return key of the field being edited. Tab and BackTab (Shift+Tab) move the focus
+    // to the next or previous text input of what is in front (the alert, the open pop-up or
+    // the top screen), in reading order and round, as a phone's next and previous keys do.
+    // False when the key did nothing.
+    bool pressKey(HostKey key);
 
     // --- Touches, in window coordinates. A touch that begins where nothing takes touches is
     // dropped with its moves.
     void sendTouch(TouchPhase phase, gfx::Point point, int touchId = 0);
+    // A turn of the mouse wheel with the pointer at `point`: the innermost scroll view under
+    // it that scrolls that way moves by `delta` points of content (ScrollView::scrollByWheel).
+    // Nothing moves while a presentation appears. False when no scroll view took it.
+    bool scrollWheel(gfx::Point point, gfx::Point delta);
 
     // --- Layout and rendering
     // Lays out every view marked for layout (the run loop does this on a later turn).
@@ -131,6 +144,8 @@ private:
     };
     void setUp();
     void placeRoot();
+    AlertView* visibleAlert() const;
+    bool moveFocus(bool forward);
     void cancelViewTouches(Tracked& t);
     void insertContent(const std::shared_ptr<View>& view, const View* below);
     // The touch no longer reaches its view or recognizers; its later phases are swallowed.

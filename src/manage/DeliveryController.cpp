@@ -21,6 +21,7 @@
 #include "ui/Screen.h"
 #include "ui/ScrollView.h"
 #include "ui/TableView.h"
+#include "ui/TextField.h"
 #include "ui/TextView.h"
 
 namespace {
@@ -103,7 +104,8 @@ void DeliveryController::viewDidLoad() {
         picker->setDelegate(sharedAs<ui::Object>());
         picker->setDataSource(sharedAs<ui::Object>());
     }
-    for (const auto& field : {orderSn.lock(), message.lock()}) {
+    for (const std::shared_ptr<ui::View>& field : {std::shared_ptr<ui::View>(orderSn.lock()),
+                                                   std::shared_ptr<ui::View>(message.lock())}) {
         if (!field) continue;
         field->layer().setBorderWidth(1);
         field->layer().setBorderColor(gfx::Color::white(0.5));
@@ -111,7 +113,7 @@ void DeliveryController::viewDidLoad() {
 
     expressArray.push_back(Express{kBuiltInExpressId, kBuiltInExpressName});
     expressNameArray = {kBuiltInExpressName};
-    express_id = kBuiltInExpressId;
+    express_id = expressArray.front().id;
 
     if (auto content = contentView.lock()) {
         gfx::Rect frame = content->frame();
@@ -214,15 +216,18 @@ void DeliveryController::fillForm(const nlohmann::json& reply) {
     const std::string preferred = base::json::text(reply, "express_name");
     setButtonTitle(expressBtn, expressArray.front().name);
     express_id = expressArray.front().id;
-    for (const auto& e : expressArray) {
-        if (e.name != preferred) continue;
-        setButtonTitle(expressBtn, e.name);
-        express_id = e.id;
+    expressRow_ = 0;
+    for (std::size_t i = 0; i < expressArray.size(); ++i) {
+        if (expressArray[i].name != preferred) continue;
+        setButtonTitle(expressBtn, expressArray[i].name);
+        express_id = expressArray[i].id;
+        expressRow_ = i;
     }
     // The first store, when the reply names any.
     if (!locationArray.empty()) {
         setButtonTitle(delivery_storesLabel, locationArray.front().name);
         location_id = locationArray.front().id;
+        storeRow_ = 0;
     }
 
     const nlohmann::json none = nlohmann::json::object();
@@ -263,7 +268,11 @@ void DeliveryController::openPicker(std::int64_t type, const std::vector<std::st
     topMoveAnimation(*PickerParentView);
     selecttype = type;
     genderArray = names;
-    if (auto picker = PickerView.lock()) picker->reloadAllComponents();
+    if (auto picker = PickerView.lock()) {
+        picker->reloadAllComponents();
+        // The wheel opens on the choice the form shows, so 完成 without a turn keeps it.
+        picker->selectRow(static_cast<int>(type == kStores ? storeRow_ : expressRow_), 0, false);
+    }
 }
 
 void DeliveryController::onPickerCancel(ui::Object*) {
@@ -282,10 +291,12 @@ void DeliveryController::onPickerFinish(ui::Object*) {
         if (index >= locationArray.size()) return;
         setButtonTitle(delivery_storesLabel, genderArray[index]);
         location_id = locationArray[index].id;
+        storeRow_ = index;
     } else {
         if (index >= expressArray.size()) return;
         setButtonTitle(expressBtn, genderArray[index]);
         express_id = expressArray[index].id;
+        expressRow_ = index;
     }
 }
 

@@ -26,6 +26,7 @@ class Label;
 class PickerView;
 class ScrollView;
 class TableView;
+class TextField;
 class TextView;
 class View;
 }  // namespace ui
@@ -98,7 +99,7 @@ public:
     std::weak_ptr<ui::Button> delivery_storesLabel;
     std::weak_ptr<ui::Label> express_name;
     std::weak_ptr<ui::Label> info;
-    std::weak_ptr<ui::TextView> orderSn;
+    std::weak_ptr<ui::TextField> orderSn;
     std::weak_ptr<ui::TextView> message;
     std::shared_ptr<ui::View> PickerParentView;
     std::weak_ptr<ui::PickerView> PickerView;
@@ -112,6 +113,9 @@ public:
     // What the picker shows: 1 the stores, 2 the express companies (0 before it first opens).
     std::int64_t selecttype = 0;
     std::int64_t selectedGender = 0;
+    // The rows of the express company and the store the form shows, where the picker opens.
+    std::size_t expressRow_ = 0;
+    std::size_t storeRow_ = 0;
     std::vector<DeliveryGoods> dealsList;
     std::vector<Express> expressArray;
     std::vector<std::string> expressNameArray;

@@ -16,4 +16,13 @@ inline constexpr std::size_t kMaxDigits = 12;
 // again.
 std::string enter(const std::string& current, const std::string& typed);
 
+// The field's text once its last digit is deleted: one press takes one digit (and the
+// space that followed it), the rest grouped again.
+std::string withoutLastDigit(const std::string& current);
+
+// Whether a code from elsewhere (a scan) keeps to the rules as it is: digits only, at most
+// twelve, the group spaces aside. A code that does not is refused whole, never cut, since
+// a shortened or filtered code can be another customer's.
+bool keepsToTheRules(const std::string& code);
+
 }  // namespace CodeEntry

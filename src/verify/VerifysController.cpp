@@ -8,7 +8,6 @@
 #include "core/MenuList.h"
 #include "core/MyTool.h"
 #include "core/NetHttpManager.h"
-#include "core/StringPradel.h"
 #include "core/VelnorMessage.h"
 #include "gfx/Image.h"
 #include "kit/KeyboardManager.h"
@@ -286,8 +285,16 @@ void VerifysController::resetForNewAccount() {
 void VerifysController::applyScannedCode(const std::string& payload) {
     for (std::int32_t m = 0; m < kModeCount; ++m) {
         if (!base::startsWith(payload, kModes[m].prefix)) continue;
+        const std::string code = payload.substr(std::string(kModes[m].prefix).size());
+        // A code the field could not hold as it is is refused whole: cut or filtered, it
+        // could be another customer's valid code.
+        if (!CodeEntry::keepsToTheRules(code)) {
+            VelnorMessage::alert(kBadScannedCode);
+            _textFiled->setText("");
+            return;
+        }
         click(menuButton(m));
-        _textFiled->setText(CodeEntry::enter("", payload.substr(std::string(kModes[m].prefix).size())));
+        _textFiled->setText(CodeEntry::enter("", code));
         setTitle(kModes[m].title);
         return;
     }
@@ -451,8 +458,9 @@ bool VerifysController::textFieldShouldChangeCharactersInRange(ui::TextField* te
 }
 
 void VerifysController::delClick() {
-    // The last character goes wherever the caret stands; spaces are not put back.
-    if (!_textFiled->text().empty()) _textFiled->setText(StringPradel::deleteCharacters(_textFiled->text()));
+    // One press takes one digit, wherever the caret stands: a group space goes with the
+    // digit before it, so no press seems to do nothing.
+    if (!_textFiled->text().empty()) _textFiled->setText(CodeEntry::withoutLastDigit(_textFiled->text()));
 }
 
 std::string VerifysController::codeInField() const {

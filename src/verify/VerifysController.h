@@ -55,6 +55,8 @@ public:
     };
 
     static constexpr const char* kNoStoreTitle = "== 选择门店 ==";
+    // The alert for a scanned code of a known kind that the code field cannot hold as it is.
+    static constexpr const char* kBadScannedCode = "二维码中的验证密码格式不正确";
     static constexpr int kVerifyKeyTag = 11;
 
     // --- Building the screen

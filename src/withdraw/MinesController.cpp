@@ -161,6 +161,7 @@ void MinesController::submitFormReply(const nlohmann::json& reply) {
     auto form = std::make_shared<WthdrawalController>();
     form->setName(MyTool::shownText(base::json::text(*supplier, "name")));
     form->setMoney(base::format("%d", base::json::int32(*supplier, "money")));
+    form->setMoneyShown(MyTool::shownText(base::json::text(*supplier, "money")));
     form->setSms_on(base::format("%d", base::json::int32(reply, "sms_on")));
     form->setMobile(base::json::text(reply, "mobile"));
     // A grant that comes while the clerk is elsewhere (another tab, a pushed screen) opens

@@ -1,6 +1,9 @@
 #include "withdraw/WthdrawalController.h"
 
+#include <algorithm>
+
 #include "base/JsonRead.h"
+#include "base/Text.h"
 #include "core/NetHttpManager.h"
 #include "core/VelnorMessage.h"
 #include "ui/Button.h"
@@ -36,8 +39,9 @@ void WthdrawalController::viewDidLoad() {
     ScreenController::viewDidLoad();
     applyStandardBarStyle();
     setTitle(name_);
-    if (auto label = moneyLable.lock()) label->setAttributedText(moneyText(money_));
+    if (auto label = moneyLable.lock()) label->setAttributedText(moneyText(moneyShown_.empty() ? money_ : moneyShown_));
     _netHttp = std::make_shared<NetHttpManager>();
+    if (auto amount = moneylb.lock()) amount->setDelegate(sharedAs<ui::Object>());
     countdown_ = std::make_shared<SmsCountdown>(sendyzm);
     auto field = admine.lock();
     auto caption = admineText.lock();
@@ -97,6 +101,37 @@ void WthdrawalController::requestDone(const nlohmann::json* reply, const HttpErr
     } else if (*action == SmsCountdown::kAct) {
         countdown_->replied(*reply);
     }
+}
+
+bool WthdrawalController::isAmountInTheMaking(const std::string& text) {
+    constexpr std::size_t kMaxWholeDigits = 10;
+    const std::size_t point = text.find('.');
+    const std::string whole = text.substr(0, point);
+    const std::string cents = point == std::string::npos ? std::string() : text.substr(point + 1);
+    const auto digitsOnly = [](const std::string& part) {
+        return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    return digitsOnly(whole) && digitsOnly(cents) && whole.size() <= kMaxWholeDigits && cents.size() <= 2;
+}
+
+bool WthdrawalController::textFieldShouldChangeCharactersInRange(ui::TextField* textField, ui::Range range,
+                                                                 const std::string& replacement) {
+    if (textField != moneylb.lock().get()) return true;
+    std::string typed;
+    for (char c : replacement) {
+        if ((c >= '0' && c <= '9') || c == '.') typed += c;
+    }
+    const std::string old = textField->text();
+    const std::size_t length = base::utf16Length(old);
+    const std::size_t from = std::min(range.location, length);
+    const std::size_t to = std::min(from + range.length, length);
+    const std::string changed =
+        base::utf16Substring(old, 0, from) + typed + base::utf16Substring(old, to, length - to);
+    if (!isAmountInTheMaking(changed)) return false;
+    if (typed == replacement) return true;
+    textField->setText(changed);
+    textField->setSelectedRange({from + typed.size(), 0});
+    return false;
 }
 
 void WthdrawalController::handleTimer() {

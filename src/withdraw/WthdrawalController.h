@@ -8,6 +8,7 @@
 #include "core/NetHttpManager.h"
 #include "core/PendingRequests.h"
 #include "shell/ScreenController.h"
+#include "ui/TextFieldDelegate.h"
 
 namespace ui {
 class Button;
@@ -24,7 +25,9 @@ class SmsCountdown;
 // screen.
 //
 // The withdraw key and the code key send nothing while their request is in flight.
-class WthdrawalController : public ScreenController, public HttpDelegate {
+class WthdrawalController : public ScreenController,
+                            public HttpDelegate,
+                            public ui::TextFieldShouldChangeCharacters {
 public:
     WthdrawalController();
     ~WthdrawalController() override;
@@ -34,6 +37,10 @@ public:
     void setName(const std::string& name) { name_ = name; }
     const std::string& money() const { return money_; }
     void setMoney(const std::string& money) { money_ = money; }
+    // The balance as the balance screen shows it (with its cents); the form shows this one,
+    // or `money` when none was handed over.
+    const std::string& moneyShown() const { return moneyShown_; }
+    void setMoneyShown(const std::string& money) { moneyShown_ = money; }
     const std::string& sms_on() const { return sms_on_; }
     void setSms_on(const std::string& sms_on) { sms_on_ = sms_on; }
     const std::string& mobile() const { return mobile_; }
@@ -45,6 +52,11 @@ public:
     void sendMessageAction(ui::Button* sender);
     void requestDone(const nlohmann::json* reply, const HttpError* error) override;
     void handleTimer();
+    // The amount field takes what an amount holds: digits and one decimal point with at
+    // most two decimals, whether typed or pasted (other characters of a paste are dropped).
+    bool textFieldShouldChangeCharactersInRange(ui::TextField* textField, ui::Range range,
+                                                const std::string& replacement) override;
+    static bool isAmountInTheMaking(const std::string& text);
 
     // True in the password mode, false in the code mode.
     bool isPasswordMode() const { return sms_on_ == "0"; }
@@ -63,6 +75,7 @@ private:
 
     std::string name_;
     std::string money_;
+    std::string moneyShown_;
     std::string sms_on_;
     std::string mobile_;
     std::shared_ptr<NetHttpManager> _netHttp;

@@ -1,5 +1,6 @@
 #include "support/ScreenDriver.h"
 
+#include <cstdlib>
 #include <sstream>
 
 #include "base/Log.h"
@@ -239,6 +240,25 @@ bool ScreenDriver::deleteBackward(int times) {
     if (!hasWindow() || !firstResponder()) return false;
     for (int i = 0; i < times; ++i) window().deleteBackward();
     return true;
+}
+
+bool ScreenDriver::wheel(const ui::View& view, int notches) {
+    if (!hasWindow()) return false;
+    const gfx::Point at = centerOf(view);
+    const double step = notches < 0 ? -40 : 40;
+    for (int i = 0; i < std::abs(notches); ++i) {
+        if (!window().scrollWheel(at, {0, step})) return false;
+        advance(base::Millis{16});
+    }
+    return true;
+}
+
+bool ScreenDriver::pressKey(ui::HostKey key) {
+    if (!hasWindow()) return false;
+    waitForPresentation();
+    const bool did = window().pressKey(key);
+    runUntilIdle();
+    return did;
 }
 
 // --- Alerts

@@ -11,6 +11,7 @@
 #include "base/Clock.h"
 #include "gfx/Geometry.h"
 #include "ui/ClassRegistry.h"
+#include "ui/Keyboard.h"
 #include "ui/View.h"
 
 namespace gfx {
@@ -102,6 +103,10 @@ public:
     // beyond the top) or up by `distance` points of finger travel.
     bool pullDown(const ui::ScrollView& scrollView, double distance);
     bool pullUp(const ui::ScrollView& scrollView, double distance);
+    // The mouse wheel turned `notches` times (positive: down the content, 40 points each, as
+    // the desktop host turns them) with the pointer over the view's centre, a frame apart;
+    // false when no scroll view under it took a turn.
+    bool wheel(const ui::View& view, int notches);
     // The point of a view's centre in window coordinates.
     gfx::Point centerOf(const ui::View& view) const;
     // Waits on the clock until the window takes touches again (at once when it does).
@@ -115,6 +120,9 @@ public:
     // "delete", "123", "空格", "换行"); false when the panel does not show it.
     bool tapKey(const std::string& cap);
     bool deleteBackward(int times = 1);
+    // A key of the desktop's keyboard (Return, Escape, Tab, Shift+Tab), pressed as a person
+    // does: after what is appearing takes touches. False when the key did nothing.
+    bool pressKey(ui::HostKey key);
     ui::View* firstResponder() const;
 
     // --- Alerts

@@ -306,6 +306,13 @@ bool DesktopHost::handle(const SDL_Event& event, ui::Window* window) {
             if (event.button.button != SDL_BUTTON_LEFT) return false;
             sendTouches(mouse_->release(event.button.x, event.button.y), window);
             return true;
+        case SDL_MOUSEWHEEL: {
+            if (!window) return false;
+            const double flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+            const gfx::Point delta = mouse_->wheelTravel(flip * event.wheel.preciseX, flip * event.wheel.preciseY);
+            window->scrollWheel(mouse_->toPoints(event.wheel.mouseX, event.wheel.mouseY), delta);
+            return true;
+        }
         case SDL_TEXTINPUT:
             if (window) window->insertText(event.text.text);
             return true;
@@ -317,7 +324,18 @@ bool DesktopHost::handle(const SDL_Event& event, ui::Window* window) {
                 return true;
             }
             if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && !event.key.repeat) {
-                window->insertText("\n");  // the return key: the field's delegate decides, else editing ends
+                // An alert's default button; else the return key: the field's delegate decides,
+                // else editing ends.
+                window->pressKey(ui::HostKey::Return);
+                return true;
+            }
+            if (key == SDLK_ESCAPE && !event.key.repeat) {
+                window->pressKey(ui::HostKey::Escape);  // an alert's cancel button
+                return true;
+            }
+            if (key == SDLK_TAB) {
+                // The next (Shift: the previous) field; a tab is never typed.
+                window->pressKey((event.key.keysym.mod & KMOD_SHIFT) ? ui::HostKey::BackTab : ui::HostKey::Tab);
                 return true;
             }
             if (key == SDLK_v && (event.key.keysym.mod & KMOD_CTRL) && SDL_HasClipboardText()) {

@@ -12,6 +12,10 @@ gfx::Point MouseTouches::toPoints(double x, double y) const {
             std::clamp(y / scale_, 0.0, std::max(0.0, screen_.height))};
 }
 
+gfx::Point MouseTouches::wheelTravel(double x, double y) const {
+    return {x * kWheelNotch, -y * kWheelNotch};
+}
+
 std::vector<TouchEvent> MouseTouches::press(double x, double y) {
     std::vector<TouchEvent> out = cancel();
     down_ = true;

@@ -33,8 +33,15 @@ public:
 
     bool isDown() const { return down_; }
 
-private:
+    // A place in the window's pixels, in points on the phone's screen.
     gfx::Point toPoints(double x, double y) const;
+    // A turn of the mouse wheel (SDL's amounts: notches, or finer on a touchpad; positive y
+    // away from the user) as points of content to scroll: a notch moves kWheelNotch points,
+    // the content moving down under a turn away from the user, as on a desktop.
+    gfx::Point wheelTravel(double x, double y) const;
+    static constexpr double kWheelNotch = 40;
+
+private:
 
     double scale_;
     gfx::Size screen_;

@@ -259,6 +259,8 @@ struct FailureCase {
     const char* path;
     bool served;  // a text body served with status 200; else nothing there (404)
 };
+// The case's name where GoogleTest shows the parameter (test lists, failures).
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
 class ImageLoaderFailureTest : public ImageLoaderTest, public ::testing::WithParamInterface<FailureCase> {};
 

@@ -228,6 +228,8 @@ struct PullUpCase {
     double restingOffset;
     double footerY;
 };
+// The case's name where GoogleTest shows the parameter (test lists, failures).
+void PrintTo(const PullUpCase& c, std::ostream* out) { *out << c.name; }
 
 class FooterPullUpTest : public RefreshControlTest, public ::testing::WithParamInterface<PullUpCase> {};
 

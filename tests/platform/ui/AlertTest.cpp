@@ -63,6 +63,48 @@ TEST_F(AlertTest, AlertsShowOneAtATimeAndTellTheDelegateOncePerTap) {
     EXPECT_FALSE(driver.tap("知道了"));
 }
 
+TEST_F(AlertTest, ReturnTakesTheDefaultButtonAndEscapeTheCancelButton) {
+    auto listener = std::make_shared<Listener>();
+    struct Case {
+        const char* title;
+        const char* cancel;
+        std::vector<std::string> others;
+        ui::HostKey key;
+        const char* heard;  // null: the key does nothing, the alert stays
+    } cases[] = {
+        {"两键", "取消", {"退出"}, ui::HostKey::Return, "两键 clicked 1"},
+        {"两键", "取消", {"退出"}, ui::HostKey::Escape, "两键 clicked 0"},
+        {"一键", "知道了", {}, ui::HostKey::Return, "一键 clicked 0"},
+        {"一键", "知道了", {}, ui::HostKey::Escape, "一键 clicked 0"},
+        {"无取消", "", {"好"}, ui::HostKey::Return, "无取消 clicked 0"},
+        {"无取消", "", {"好"}, ui::HostKey::Escape, "无取消 clicked 0"},
+        {"无取消两键", "", {"是", "否"}, ui::HostKey::Escape, nullptr},
+        {"无取消两键", "", {"是", "否"}, ui::HostKey::Return, "无取消两键 clicked 0"},
+        {"输入", "取消", {"回复"}, ui::HostKey::Return, "输入 clicked 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.title) + (c.key == ui::HostKey::Return ? " Return" : " Escape"));
+        listener->heard.clear();
+        auto alert = std::make_shared<ui::AlertView>(c.title, "", listener, c.cancel, c.others);
+        if (std::string(c.title) == "输入") alert->setAlertViewStyle(ui::AlertViewStyle::PlainTextInput);
+        alert->show();
+        EXPECT_FALSE(window->pressKey(c.key)) << "a key pressed as the alert appears is dropped";
+        EXPECT_TRUE(listener->heard.empty());
+        EXPECT_EQ(driver.pressKey(c.key), c.heard != nullptr);
+        if (c.heard) {
+            EXPECT_EQ(listener->heard.front(), c.heard);
+            EXPECT_FALSE(driver.alert());
+        } else {
+            EXPECT_TRUE(listener->heard.empty());
+            ASSERT_TRUE(driver.alert());
+            driver.tapAlertButton(0);
+        }
+        if (std::string(c.title) == "输入") {
+            EXPECT_EQ(alert->textFieldAtIndex(0)->text(), "") << "Return typed nothing";
+        }
+    }
+}
+
 TEST_F(AlertTest, PlainTextInputTakesTypingAndGivesFocusBack) {
     auto screenField = add<ui::TextField>({10, 100, 300, 40});
     ASSERT_TRUE(screenField->becomeFirstResponder());

@@ -7,6 +7,7 @@
 #include "ui/PickerView.h"
 #include "ui/Screen.h"
 #include "ui/ScrollView.h"
+#include "ui/TextField.h"
 #include "ui/TextView.h"
 #include "ui/Window.h"
 
@@ -323,6 +324,70 @@ TEST_F(Shipping, ThePickersOfferTheBuiltInExpressAndTakeOnlyRowsThatExist) {
     ASSERT_TRUE(submit());
     settle();
     EXPECT_EQ(server.requestsFor("biz_goodso", "do_delivery").at(0).param("express_id"), "4");
+}
+
+TEST_F(Shipping, ThePickersOpenOnTheChoiceTheFormShows) {
+    launchOnTab();
+    auto form = openForm(formReply({}));
+    auto picker = form->PickerView.lock();
+    // Opens the picker by its button; its wheel stands on `row`; 完成 without a turn.
+    auto openAndFinish = [&](bool stores, int row) {
+        SCOPED_TRACE(stores ? "stores" : "express companies");
+        ASSERT_TRUE(driver.tap(stores ? *form->delivery_storesLabel.lock() : *form->expressBtn.lock()));
+        driver.advance(base::Millis{400});
+        EXPECT_EQ(picker->selectedRowInComponent(0), row);
+        ASSERT_TRUE(driver.tap("完成"));
+        driver.advance(base::Millis{400});
+    };
+    // The reply's 顺丰 is the second row, after the built-in 其他.
+    ASSERT_NO_FATAL_FAILURE(openAndFinish(false, 1));
+    EXPECT_EQ(form->expressBtn.lock()->currentTitle(), "顺丰");
+    EXPECT_EQ(form->express_id, "3");
+    ASSERT_NO_FATAL_FAILURE(openAndFinish(true, 0));
+    EXPECT_EQ(form->location_id, "101");
+
+    ASSERT_NO_FATAL_FAILURE(pick(*form, true, 1));
+    ASSERT_NO_FATAL_FAILURE(pick(*form, false, 2));
+    ASSERT_NO_FATAL_FAILURE(openAndFinish(true, 1));
+    EXPECT_EQ(form->delivery_storesLabel.lock()->currentTitle(), "人民路店");
+    EXPECT_EQ(form->location_id, "102");
+    ASSERT_NO_FATAL_FAILURE(openAndFinish(false, 2));
+    EXPECT_EQ(form->expressBtn.lock()->currentTitle(), "圆通");
+    EXPECT_EQ(form->express_id, "4");
+}
+
+TEST_F(Shipping, TheWaybillFieldKeepsTheCaretAndTheLineInView) {
+    launchOnTab();
+    auto form = openForm(formReply({}));
+    auto field = form->orderSn.lock();
+    ASSERT_TRUE(field);
+    const gfx::Rect bounds = field->bounds();
+    auto inView = [&](const char* what) {
+        SCOPED_TRACE(what);
+        const gfx::Rect caret = field->caretRect();
+        EXPECT_GE(caret.x(), bounds.x());
+        EXPECT_LE(caret.maxX(), bounds.maxX());
+        EXPECT_GE(caret.y(), bounds.y()) << "the line sits whole in the field";
+        EXPECT_LE(caret.maxY(), bounds.maxY());
+    };
+    const std::string waybill = "SF12345678901234567890123456789012345678";
+    ASSERT_TRUE(manage_steps::reveal(driver, *form, *field));
+    ASSERT_TRUE(driver.tap(*field));
+    ASSERT_TRUE(driver.type(waybill));
+    EXPECT_EQ(field->text(), waybill) << "one line: nothing went onto a hidden line";
+    inView("a waybill wider than the field");
+    EXPECT_GT(gfx::measureText(waybill, field->font()).width, bounds.width());
+    driver.advance(base::Millis{400});  // the keyboard's slide, the form lifted above it
+    savePicture("manage-shipping-long-waybill.png");
+
+    driver.deleteBackward(static_cast<int>(waybill.size()));
+    ASSERT_TRUE(driver.type("YT1"));
+    inView("a short one after it");
+    ASSERT_TRUE(driver.tap("完成"));
+    driver.advance(base::Millis{400});
+    ASSERT_TRUE(submit());
+    settle();
+    EXPECT_EQ(server.requestsFor("biz_goodso", "do_delivery").at(0).param("delivery_sn"), "YT1");
 }
 
 TEST_F(Shipping, ThePickerPanelSlidesAndGoesWithTheForm) {

@@ -15,7 +15,7 @@
 #include "ui/Screen.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
-#include "ui/TextView.h"
+#include "ui/TextField.h"
 
 // What a clerk does on the management tab's lists and on the shipping form, for the
 // screen stories and the reply-fuzz cases alike.

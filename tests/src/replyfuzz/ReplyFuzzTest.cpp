@@ -147,6 +147,11 @@ struct Mutation {
     std::function<Response(const json& good)> make;
     std::chrono::milliseconds timeout = kRequestTimeout;
 };
+// The request's case and the mutation where GoogleTest shows the parameter (test lists,
+// failures), not the object's bytes.
+void PrintTo(const Mutation& m, std::ostream* out) {
+    *out << (m.replyCase ? m.replyCase->name : std::string("?")) << " / " << m.name;
+}
 
 // "/account_info/account_name" as "account_info_account_name".
 std::string pathName(const json::json_pointer& path) {

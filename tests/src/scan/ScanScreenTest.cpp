@@ -134,14 +134,14 @@ TEST_F(ScanScreen, TheCodesTextIsRepairedWhereZbarMisreadItAndOtherwiseHandedOve
     struct Case {
         const char* encoded;  // the UTF-8 text in the customer's code
         bool asRead;          // handed over as zbar read it (no repair gives UTF-8)
-        bool refused;         // the verification screen refuses it as a foreign code
-        const char* field;    // what the code field then shows (digits only)
+        const char* alert;    // how the verification screen refuses it
     } cases[] = {
-        // zbar takes these bytes for Shift-JIS ("tuan莨俶Β蛻ｸ"); the repair gives the text back.
-        {"tuan优惠券1234", false, false, "1234 "},
+        // zbar takes these bytes for Shift-JIS ("tuan莨俶Β蛻ｸ"); the repair gives the text back,
+        // a group-buy code that is not digits, refused whole.
+        {"tuan优惠券1234", false, VerifysController::kBadScannedCode},
         // zbar reads these right; their Shift-JIS bytes are no UTF-8, so the text goes as read.
-        {"tuan中文5678", true, false, "5678 "},
-        {"日本語", true, true, ""},
+        {"tuan中文5678", true, VerifysController::kBadScannedCode},
+        {"日本語", true, "暂不支持我们系统订单外的二维码"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.encoded);
@@ -150,15 +150,11 @@ TEST_F(ScanScreen, TheCodesTextIsRepairedWhereZbarMisreadItAndOtherwiseHandedOve
         feed->deliver(support::qrFrame(c.encoded, 4, 150, 170));
         ASSERT_TRUE(waitForVerifyScreen());
         EXPECT_EQ(log.contains("handed over as read"), c.asRead);
-        EXPECT_EQ(codeField(), c.field);
-        if (c.refused) {
-            ASSERT_TRUE(driver.alert());
-            EXPECT_EQ(driver.alert()->message, "暂不支持我们系统订单外的二维码");
-            EXPECT_EQ(driver.alertCount(), 1u);
-            driver.tapAlertButton("知道了");
-        } else {
-            EXPECT_FALSE(driver.alert()) << driver.alert()->message;
-        }
+        EXPECT_EQ(codeField(), "") << "nothing of a refused code is kept";
+        ASSERT_TRUE(driver.alert());
+        EXPECT_EQ(driver.alert()->message, c.alert);
+        EXPECT_EQ(driver.alertCount(), 1u);
+        driver.tapAlertButton("知道了");
     }
 }
 

@@ -133,6 +133,48 @@ TEST_F(PagedListTest, PagesFollowOneAnotherAndPageOneReplaces) {
     EXPECT_EQ(screen->list->cur_page(), 1);
 }
 
+TEST_F(PagedListTest, TheMouseWheelScrollsAsADragAndLoadsMoreOrRefreshesAtTheEnds) {
+    std::vector<std::string> first, second;
+    for (int i = 0; i < 30; ++i) first.push_back("a" + std::to_string(i));
+    for (int i = 0; i < 30; ++i) second.push_back("b" + std::to_string(i));
+    server.replyOnce("biz_list", "", page(1, 3, first));
+    server.replyOnce("biz_list", "", page(2, 3, second));
+    server.replyOnce("biz_list", "", page(1, 3, first));
+    show();
+    ui::TableView& table = *screen->tableView;
+    const double bottom = table.maxContentOffset().y;
+    ASSERT_GT(bottom, 400) << "a list longer than the screen";
+
+    // Within the list the wheel scrolls as a drag, and a rest loads nothing.
+    ASSERT_TRUE(driver.wheel(table, 3));
+    EXPECT_DOUBLE_EQ(table.contentOffset().y, table.minContentOffset().y + 120);
+    driver.advance(ui::ScrollView::kWheelRest);
+    settle();
+    EXPECT_EQ(pagesAsked(), std::vector<std::string>{"1"});
+
+    // On past the end it pulls the footer out, at half speed and no further than the bound,
+    // and at rest the next page loads.
+    ASSERT_TRUE(driver.wheel(table, 200));
+    EXPECT_LE(table.contentOffset().y, bottom + ui::ScrollView::kWheelOverscroll + 0.01);
+    EXPECT_GT(table.contentOffset().y, bottom + kit::RefreshFooter::kHeight);
+    EXPECT_EQ(pagesAsked(), std::vector<std::string>{"1"}) << "nothing before the wheel rests";
+    driver.advance(ui::ScrollView::kWheelRest);
+    settle();
+    driver.advance(400ms);
+    EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(names().size(), 60u);
+
+    // Up past the top it pulls the header down: page 1 again.
+    ASSERT_TRUE(driver.wheel(table, -200));
+    driver.advance(ui::ScrollView::kWheelRest);
+    settle();
+    driver.advance(400ms);
+    EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "2", "1"}));
+    EXPECT_EQ(names(), first);
+    EXPECT_DOUBLE_EQ(table.contentOffset().y, table.minContentOffset().y) << "back at rest at the top";
+    EXPECT_FALSE(table.isDragging());
+}
+
 TEST_F(PagedListTest, WithoutFurtherPagesAPullUpEndsAtOnceAndHidesTheFooter) {
     struct Case {
         int total;

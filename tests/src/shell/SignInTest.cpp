@@ -195,6 +195,29 @@ TEST_F(SignIn, ReturnGoesFromTheAccountToThePasswordAndThenEndsEditing) {
     EXPECT_TRUE(server.requestsFor("biz_user", "dologin").empty()) << "Return signs nobody in";
 }
 
+TEST_F(SignIn, TabAndShiftTabMoveBetweenTheFieldsAndNeverType) {
+    launch();
+    auto login = openSignIn();
+    ASSERT_TRUE(login);
+    driver.tap(*login->userFiled());
+    driver.type("demo");
+    EXPECT_TRUE(driver.pressKey(ui::HostKey::Tab));
+    EXPECT_EQ(driver.firstResponder(), login->pwdFiled().get());
+    driver.type("demo1234");
+    EXPECT_TRUE(driver.pressKey(ui::HostKey::BackTab));
+    EXPECT_EQ(driver.firstResponder(), login->userFiled().get());
+    EXPECT_TRUE(driver.pressKey(ui::HostKey::BackTab)) << "round to the last field";
+    EXPECT_EQ(driver.firstResponder(), login->pwdFiled().get());
+    EXPECT_TRUE(driver.pressKey(ui::HostKey::Tab));
+    EXPECT_EQ(driver.firstResponder(), login->userFiled().get());
+    EXPECT_EQ(login->userFiled()->text(), "demo") << "the password never lands in the account field";
+    EXPECT_EQ(login->pwdFiled()->text(), "demo1234");
+    EXPECT_TRUE(login->pwdFiled()->isSecureTextEntry());
+    EXPECT_FALSE(driver.pressKey(ui::HostKey::Escape)) << "no alert: Escape does nothing";
+    settle();
+    EXPECT_TRUE(server.requestsFor("biz_user", "dologin").empty());
+}
+
 TEST_F(SignIn, TheFieldsTakeAtMostSixtyFourCharacters) {
     launch();
     auto login = openSignIn();

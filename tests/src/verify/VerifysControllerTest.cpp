@@ -66,23 +66,27 @@ TEST_F(VerifysControllerTest, EveryWayIntoTheCodeFieldKeepsToTheSameRules) {
     } cases[] = {
         {"pad: four digits and their space", [&] { pad("1234"); }, "1234 "},
         {"pad: stops at twelve", [&] { pad("123456789012345"); }, "1234 5678 9012"},
-        {"pad: a deleted space comes back with the next digit",
+        {"pad: one delete takes one digit, its group space with it",
          [&] {
-             pad("1234");
+             pad("123456");
              tapDelete();
-             EXPECT_EQ(field(), "1234");
+             EXPECT_EQ(field(), "1234 5");
+             tapDelete();
+             EXPECT_EQ(field(), "1234 ");
+             tapDelete();
+             EXPECT_EQ(field(), "123");
              pad("5");
          },
-         "1234 5"},
+         "1235 "},
         {"typing: letters, Chinese and symbols are dropped", [&] { driver.type("12ab中文!@ 34"); }, "1234 "},
         {"typing: nothing but letters", [&] { driver.type("abc"); }, ""},
         {"typing: a full field takes no more", [&] { driver.type("1234567890129"); }, "1234 5678 9012"},
-        {"typing: backspace deletes the last character",
+        {"typing: backspace deletes the last digit",
          [&] {
              driver.type("12345");
              driver.deleteBackward(2);
          },
-         "1234"},
+         "123"},
         {"paste: 3,000 digits", [&] { driver.window().insertText(longPaste); }, "1234 5678 9012"},
         {"paste: digits among other text", [&] { driver.window().insertText("券号：4444-5555-6666"); },
          "4444 5555 6666"},
@@ -93,8 +97,6 @@ TEST_F(VerifysControllerTest, EveryWayIntoTheCodeFieldKeepsToTheSameRules) {
              pad("12");
          },
          "1111 2222 3333"},
-        {"scan: more digits than a code holds", [&] { scan("tuan11112222333344445555"); }, "1111 2222 3333"},
-        {"scan: digits only", [&] { scan("tuan12ab34"); }, "1234 "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -164,7 +166,13 @@ TEST_F(VerifysControllerTest, ScannedPayloadsSwitchTheModeAndFillTheCode) {
         {"event789", 2, "789", "活动报名验证", nullptr},
         {"Tuan1", 2, "", "活动报名验证", "暂不支持我们系统订单外的二维码"},
         {"youhui", 1, "", "优惠劵验证", nullptr},
-        {"eventtuan1", 2, "1", "活动报名验证", nullptr},
+        {"event789", 2, "789", "活动报名验证", nullptr},
+        // A code the field cannot hold as it is is refused, never cut or filtered into
+        // another customer's code; the mode stays.
+        {"eventtuan1", 2, "", "活动报名验证", VerifysController::kBadScannedCode},
+        {"tuan1111222233334444", 2, "", "活动报名验证", VerifysController::kBadScannedCode},
+        {"youhui12ab34", 2, "", "活动报名验证", VerifysController::kBadScannedCode},
+        {"tuan1111 2222 3333", 0, "1111 2222 3333", "团购劵验证", nullptr},
     };
     const char* modules[] = {"biz_dealv", "biz_youhuiv", "biz_eventv"};
     for (const auto& c : cases) {

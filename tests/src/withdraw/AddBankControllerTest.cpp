@@ -1,4 +1,6 @@
 #include "WithdrawFixture.h"
+#include "ui/KeyboardView.h"
+#include "ui/Window.h"
 
 namespace {
 
@@ -97,6 +99,14 @@ TEST_F(BindForm, TheCardNumberIsEditedAsDigitsInGroupsOfFour) {
     launchOnTab();
     form = openBindForm();
     ASSERT_TRUE(driver.tap(*card()));
+    auto keys = driver.find<ui::KeyboardView>();
+    ASSERT_TRUE(keys && driver.window().isKeyboardVisible());
+    EXPECT_TRUE(keys->isNumberPad()) << "the number keyboard, not the letters";
+    EXPECT_FALSE(keys->keyWithCap("q"));
+    EXPECT_FALSE(keys->keyWithCap(".")) << "a card number has no decimal point";
+    ASSERT_TRUE(driver.tapKey("6"));
+    ASSERT_TRUE(driver.tapKey("delete"));
+    EXPECT_EQ(card()->text(), "");
     ASSERT_TRUE(driver.type("6222a00001111-2222"));
     EXPECT_EQ(card()->text(), "6222 0000 1111 2222") << "letters and signs are not typed";
     savePicture("bind-form-code.png");

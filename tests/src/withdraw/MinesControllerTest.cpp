@@ -158,6 +158,7 @@ TEST_F(BalanceScreen, TheWithdrawKeyOpensTheFormWithWhatTheServerGrants) {
         ASSERT_TRUE(form);
         EXPECT_EQ(form->name(), "巷口小馆");
         EXPECT_EQ(form->money(), "1234") << "the integer part of the balance";
+        EXPECT_EQ(form->moneyLable.lock()->text(), "1234.50 元") << "the balance as the tab shows it";
         EXPECT_EQ(form->sms_on(), c.handed);
         EXPECT_EQ(form->mobile(), "13800000000");
         tab().popViewControllerAnimated(false);

@@ -1,6 +1,8 @@
 #include "WithdrawFixture.h"
 
 #include "base/RunLoop.h"
+#include "ui/KeyboardView.h"
+#include "ui/Window.h"
 
 namespace {
 
@@ -147,6 +149,47 @@ TEST_F(WithdrawalForm, AnIncompleteFormSendsNothing) {
         settle();
     }
     EXPECT_TRUE(server.requestsFor("biz_withdrawal", "do_submit").empty());
+}
+
+TEST_F(WithdrawalForm, TheAmountFieldTakesWhatAnAmountHoldsOnTheNumberKeyboard) {
+    launchOnTab();
+    form = openWithdrawalForm("1");
+    auto amount = form->moneylb.lock();
+    ASSERT_TRUE(driver.tap(*amount));
+    auto keys = driver.find<ui::KeyboardView>();
+    ASSERT_TRUE(keys && driver.window().isKeyboardVisible());
+    EXPECT_TRUE(keys->isNumberPad()) << "no letter keyboard over 确认提现";
+    EXPECT_FALSE(keys->keyWithCap("q"));
+    ASSERT_TRUE(driver.tapKey("1"));
+    ASSERT_TRUE(driver.tapKey("."));
+    ASSERT_TRUE(driver.tapKey("5"));
+    EXPECT_EQ(amount->text(), "1.5");
+    savePicture("withdraw-form-number-keyboard.png");
+    ASSERT_TRUE(driver.tapKey("delete"));
+    ASSERT_TRUE(driver.tapKey("delete"));
+    ASSERT_TRUE(driver.tapKey("delete"));
+    EXPECT_EQ(amount->text(), "");
+
+    struct Case {
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"12ab3", "123"},         // letters are not typed
+        {"100.505", "100.50"},    // two decimals at most
+        {"1.2.3", "1.23"},        // one decimal point
+        {"12345678901", "1234567890"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        amount->setText("");
+        ASSERT_TRUE(driver.type(c.typed));
+        EXPECT_EQ(amount->text(), c.shown);
+    }
+    amount->setText("");
+    driver.window().insertText("￥1,000.5元");  // a paste keeps what an amount holds
+    EXPECT_EQ(amount->text(), "1000.5");
+    ASSERT_TRUE(driver.tap("完成"));
+    driver.advance(base::Millis{300});
 }
 
 TEST_F(WithdrawalForm, AGrantedWithdrawalReturnsToTheTabRootAndSaysSo) {

@@ -7,7 +7,9 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "DemoServerFixture.h"
@@ -79,6 +81,26 @@ TEST_F(ReviewModuleTest, EachListsFiguresAgreeWithTheReviewsOfItsItems) {
     const json beyond = post({{"ctl", "biz_dealr"}, {"page", "2"}});
     EXPECT_EQ(beyond["item"], json::array());
     EXPECT_EQ(beyond["page"]["page"], 2);
+}
+
+TEST_F(ReviewModuleTest, AnEventsSignUpsAndPlacesLeftAreThoseOfTheEventList) {
+    const json eventList = post({{"ctl", "biz_evento"}, {"page", "1"}});
+    const json reviewList = post({{"ctl", "biz_eventr"}, {"page", "1"}});
+    std::map<std::string, json> events, reviewed;
+    for (const json& row : eventList["item"]) events[row["name"]] = row;
+    for (const json& row : reviewList["item"]) reviewed[row["name"]] = row;
+    ASSERT_GE(reviewed.size(), 2u);
+    for (const auto& [name, row] : reviewed) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(events.count(name));
+        const json& event = events[name];
+        EXPECT_EQ(row["submit_count"], event["submit_count"]) << "sign-ups";
+        // The review list shows the places still free (还剩余 … 名额).
+        EXPECT_EQ(row["total_count"], std::to_string(std::max(0, std::stoi(event["total_count"].get<std::string>()) -
+                                                                     std::stoi(event["submit_count"].get<std::string>()))));
+    }
+    EXPECT_EQ(reviewed.at("周末亲子烘焙课")["submit_count"], "36");
+    EXPECT_EQ(reviewed.at("周末亲子烘焙课")["total_count"], "4") << "40 places, 36 taken";
 }
 
 TEST_F(ReviewModuleTest, ReviewPagesCarryTheSummaryOfAllScoresOnEveryPage) {

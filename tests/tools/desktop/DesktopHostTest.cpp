@@ -239,6 +239,20 @@ TEST_F(DesktopTest, MouseTouchesTapAButtonAndScrollATableThroughTheWindow) {
     send(mouse.release(300, 500));
     EXPECT_GT(list->contentOffset().y, 150);
     EXPECT_EQ(taps, 1);
+
+    // Three notches of the wheel towards the user scroll the list under the pointer down by
+    // 120 points; away from the user, back up.
+    driver.advance(1s);
+    const double rest = list->contentOffset().y;
+    EXPECT_EQ(mouse.wheelTravel(0, -3), (gfx::Point{0, 3 * desktop::MouseTouches::kWheelNotch}));
+    EXPECT_TRUE(window->scrollWheel(mouse.toPoints(300, 700), mouse.wheelTravel(0, -3)));
+    EXPECT_DOUBLE_EQ(list->contentOffset().y, rest + 120);
+    EXPECT_TRUE(window->scrollWheel(mouse.toPoints(300, 700), mouse.wheelTravel(0, 1)));
+    EXPECT_DOUBLE_EQ(list->contentOffset().y, rest + 80);
+    EXPECT_FALSE(window->scrollWheel(mouse.toPoints(300, 100), mouse.wheelTravel(0, -1))) << "not over the list";
+    driver.advance(ui::ScrollView::kWheelRest);
+    EXPECT_FALSE(list->isDragging());
+    EXPECT_EQ(taps, 1);
 }
 
 // --- URL openings

@@ -1,7 +1,8 @@
-"""The management tab: the clerk opens the menu, the deal list, switches it to the goods,
-opens the orders of the nougat box, ships the newest (unshipped) order with the express
-company "其他" and a waybill number, and sees the order shipped in the list; the demo
-server's data file records the shipment."""
+"""The management tab: the clerk opens the menu, the deal list, turns the mouse wheel down it
+until its second page loads, switches it to the goods, opens the orders of the nougat box,
+ships the newest (unshipped) order with the express company the form shows (the picker opens
+on it) and a waybill number, and sees the order shipped in the list; the demo server's data
+file records the shipment."""
 
 import time
 
@@ -9,6 +10,7 @@ from story import LOOK, StoryFailed, at, is_orange, is_white
 
 WAYBILL = "SF20150301"
 SHIP_ORDER = 401  # the demo server's newest order of the nougat box, unshipped
+SHIP_EXPRESS = 1  # 顺丰速运, the express company the order names
 
 # Where things are, in the window's pixels (points x 2) on the default 320 x 568 profile.
 MANAGE_TAB = (320, 1086)
@@ -26,6 +28,8 @@ LIST_DIM_PROBE = (630, 150)      # the first order's white band: white unless an
 BACK_BUTTON = (40, 84)
 MENU_TILE_ICON = (145, 215)      # the coupon tile's orange ticket, on the menu only
 MENU_MARGIN = (10, 400)          # the grey left of the menu's tiles; lists are white there
+LIST_MIDDLE = (320, 600)         # over the list's rows
+WHEEL_DOWN = 5                   # the X button of a wheel turn towards the user
 
 
 def drag(story, start, end, steps=12):
@@ -37,6 +41,12 @@ def drag(story, start, end, steps=12):
         story.x(["xdotool", "mousemove", "--window", story.window, str(x), str(y)])
         time.sleep(0.02)
     story.x(["xdotool", "mouseup", "1"])
+
+
+def wheel(story, point, button, notches):
+    """The mouse wheel turned `notches` times with the pointer at `point` (button 5: down)."""
+    story.x(["xdotool", "mousemove", "--window", story.window, str(point[0]), str(point[1]),
+             "click", "--repeat", str(notches), "--delay", "25", str(button)])
 
 
 def on_menu(story):
@@ -69,6 +79,13 @@ def run(story):
     time.sleep(1.0)
     story.screenshot("manage-deals")
 
+    # The mouse wheel down the list of ten deals: past its end the footer comes out, and at
+    # rest the second page (the last two deals) loads, as a pull up does.
+    wheel(story, LIST_MIDDLE, WHEEL_DOWN, 36)
+    story.wait_for_request("the deal list's second page", r"ctl=biz_dealo act=- -> 200", already=1)
+    time.sleep(1.0)
+    story.screenshot("manage-deals-wheel")
+
     story.click(KIND_MENU_BUTTON)
     time.sleep(LOOK)
     story.click(KIND_MENU_GOODS)
@@ -86,7 +103,8 @@ def run(story):
     time.sleep(1.0)
     story.screenshot("manage-shipping-form")
 
-    # The express company: the picker's first row, the built-in 其他.
+    # The express company: the picker opens on the order's 顺丰速运 that the form shows, and
+    # 完成 keeps it.
     story.click(EXPRESS_BUTTON)
     time.sleep(LOOK + 0.3)
     story.screenshot("manage-express-picker")
@@ -107,8 +125,8 @@ def run(story):
     story.wait_for_request("the shipment", r"ctl=biz_goodso act=do_delivery -> 200 status=1 ")
     story.alert_button(LIST_DIM_PROBE)
     story.screenshot("manage-shipped-alert")
-    if shipments(story) != [(SHIP_ORDER, 0, WAYBILL, 101)]:
-        raise StoryFailed("the server recorded %r, not order %d shipped with 其他 and %s from store 101"
+    if shipments(story) != [(SHIP_ORDER, SHIP_EXPRESS, WAYBILL, 101)]:
+        raise StoryFailed("the server recorded %r, not order %d shipped with 顺丰速运 and %s from store 101"
                           % (shipments(story), SHIP_ORDER, WAYBILL))
     story.step("the server recorded the shipment of order %d" % SHIP_ORDER)
     story.tap_alert(LIST_DIM_PROBE)

@@ -41,6 +41,27 @@ const char* ReviewStore::kindName(ReviewKind kind) {
     return "deal";
 }
 
+namespace {
+
+// An event's sign-ups and places are the event's own (the management tab's figures), so the
+// places left agree with it; a coupon's downloads are its codes, its number the review item's.
+std::string issuedColumn(ReviewKind kind) {
+    switch (kind) {
+        case ReviewKind::Store: return "0, ";
+        case ReviewKind::Event: return "(SELECT COUNT(*) FROM event_signups s WHERE s.offer_id = t.id), ";
+        case ReviewKind::Deal:
+        case ReviewKind::Youhui: break;
+    }
+    return "(SELECT COUNT(*) FROM codes c WHERE c.offer_id = t.id), ";
+}
+
+std::string totalColumn(ReviewKind kind) {
+    return kind == ReviewKind::Event ? "COALESCE((SELECT l.places FROM event_listings l WHERE l.offer_id = t.id), 0), "
+                                     : "COALESCE(i.total, 0), ";
+}
+
+}  // namespace
+
 std::vector<ReviewStore::Item> ReviewStore::items(std::int64_t supplierId, ReviewKind kind, int page) {
     const bool store = kind == ReviewKind::Store;
     const std::string sql = std::string(
@@ -51,8 +72,7 @@ std::vector<ReviewStore::Item> ReviewStore::items(std::int64_t supplierId, Revie
                                 "(SELECT COUNT(*) FROM reviews r "
                                 " WHERE r.kind = ?2 AND r.item_id = t.id AND r.point >= 4), "
                                 "COALESCE(i.price, 0), ") +
-                            (store ? "0, " : "(SELECT COUNT(*) FROM codes c WHERE c.offer_id = t.id), ") +
-                            "COALESCE(i.total, 0), COALESCE(i.avg_price, '') FROM " +
+                            issuedColumn(kind) + totalColumn(kind) + "COALESCE(i.avg_price, '') FROM " +
                             (store ? "locations t" : "offers t") +
                             " JOIN review_items i ON i.kind = ?2 AND i.item_id = t.id"
                             " WHERE t.supplier_id = ?1" +

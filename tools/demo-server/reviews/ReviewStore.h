@@ -30,8 +30,8 @@ public:
         double average = 0;    // of the scores; 0 without reviews
         int good = 0;          // reviews scoring 4 or more
         double price = 0;      // a deal's price
-        int issued = 0;        // a coupon's downloads, an event's sign-ups (its codes)
-        int total = 0;         // a coupon's number, an event's places
+        int issued = 0;        // a coupon's downloads (its codes), an event's sign-ups
+        int total = 0;         // a coupon's number, an event's places (both the event's own)
         std::string avgPrice;  // a store's spend per head
     };
     // The summary of an item's scores: reviews per star count (a score counts for the stars
