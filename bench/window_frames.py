@@ -33,21 +33,28 @@ import desktop_story  # noqa: E402
 import steps_manage  # noqa: E402
 import steps_reviews  # noqa: E402
 import steps_signin  # noqa: E402
-from story import Story, StoryFailed  # noqa: E402
+import steps_verify  # noqa: E402
+from story import Story, StoryFailed, is_orange  # noqa: E402
 
 
 def context_switches(pid):
-    """Voluntary and involuntary context switches of all the process's threads."""
-    total = 0
+    """Voluntary and involuntary context switches of each of the process's threads, by id."""
+    counts = {}
     for task in os.listdir("/proc/%d/task" % pid):
         try:
             with open("/proc/%d/task/%s/status" % (pid, task)) as f:
-                for line in f:
-                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
-                        total += int(line.split()[1])
+                counts[task] = sum(int(line.split()[1]) for line in f
+                                   if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")))
         except FileNotFoundError:
             pass
-    return total
+    return counts
+
+
+def switches_between(before, after):
+    """The context switches between two counts, of the threads alive at both (one that began
+    or ended between them counts as a wake-up)."""
+    both = before.keys() & after.keys()
+    return sum(after[t] - before[t] for t in both) + len(before.keys() ^ after.keys())
 
 
 def peak_memory_kb(pid):
@@ -100,12 +107,16 @@ def launch(args, out, idle_seconds):
         finally:
             del os.environ["LD_PRELOAD"]
         steps_signin.run(story)
+        # The verification tab settles (its stores come) before anything is tapped.
+        story.wait_for_request("the store list", r"ctl=biz_dealv act=- -> 200")
+        story.wait_until_pixel("the number pad", steps_verify.VERIFY_BUTTON, is_orange)
+        time.sleep(1.0)
         wakeups = None
         if idle_seconds:
             time.sleep(3)
             before = context_switches(story.merchant.pid)
             time.sleep(idle_seconds)
-            wakeups = (context_switches(story.merchant.pid) - before) / idle_seconds
+            wakeups = switches_between(before, context_switches(story.merchant.pid)) / idle_seconds
 
         story.click(steps_manage.MANAGE_TAB)
         time.sleep(0.8)
