@@ -6,8 +6,10 @@
 //   - one scrolling frame (layout and rendering of the window) with 12 thumbnails of
 //     1080 x 810 photographs in view, fitted by the image loader, and the same frame with
 //     the full-size pictures that the loader used to keep.
+//   - the fill of a cell whose review has a million pictures.
 // Times are of the screen's own work (the reply's handling and the layout after it, or the
-// frame); the HTTP round trip and the JSON parse are left out. Run a release build:
+// frame); the HTTP round trip and the JSON parse are left out. Every list screen's frames
+// through the whole window pipeline are in bench_frames (FrameBench.cpp). Run a release build:
 //   build-bench/bench_reviews
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -31,8 +33,10 @@
 #include "gfx/Image.h"
 #include "gfx/TextSizeCache.h"
 #include "kit/ImageLoader.h"
+#include "reviews/CommentCellFrame.h"
 #include "reviews/CommentDetailCell.h"
 #include "reviews/CommentDetailController.h"
+#include "reviews/CommentDetailItem.h"
 #include "support/FakeServer.h"
 #include "support/SysConf.h"
 #include "ui/Application.h"
@@ -289,6 +293,22 @@ void BM_ScrollFrameFullSizePictures(benchmark::State& state) {
     bench.restAmongPhotographs();
 }
 
+// A fresh cell filled with a review of a million pictures (the reply's `images` of zeros).
+void BM_FillReviewOfAMillionPictures(benchmark::State& state) {
+    Bench::get();
+    nlohmann::json row = {{"id", 1}, {"user_name", "顾客"}, {"content", "很多图"}, {"reply_content", ""}};
+    row["images"] = nlohmann::json::array();
+    for (int i = 0; i < 1000000; ++i) row["images"].push_back(0);
+    auto frame = std::make_shared<CommentCellFrame>();
+    frame->setCommentDetail(std::make_shared<const CommentDetailItem>(CommentDetailItem::fromRow(row)));
+    for (auto _ : state) {
+        auto cell = CommentDetailCell::fromLayout();
+        const auto start = Clock::now();
+        cell->setCommentCellFrame(frame);
+        seconds(state, Clock::now() - start);
+    }
+}
+
 // The floor: a Cairo fill of the whole window at the screen's scale, in a bitmap made once.
 void BM_FloorFillWindow(benchmark::State& state) {
     gfx::BitmapContext context({320, 568}, 2, true);
@@ -308,4 +328,5 @@ BENCHMARK(BM_ReloadFirstLayout)->UseManualTime()->Unit(benchmark::kMillisecond)-
 BENCHMARK(BM_AppendPageOf10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollFrameFullSizePictures)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillReviewOfAMillionPictures)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_MAIN();

@@ -316,13 +316,16 @@ void Canvas::endTransparencyLayer(double alpha) {
     cairo_paint_with_alpha(cr_, unit(alpha));
 }
 
+int BitmapContext::pixelsFor(double points, double scale) {
+    if (!(std::isfinite(scale) && scale > 0)) scale = 1.0;
+    const double px = std::ceil(points * scale - 1e-6);
+    return std::isfinite(px) ? static_cast<int>(std::clamp(px, 0.0, double(kMaxPixels))) : 0;
+}
+
 BitmapContext::BitmapContext(Size size, double scale, bool opaque)
     : size_(size), scale_(std::isfinite(scale) && scale > 0 ? scale : 1.0) {
-    const auto pixels = [this](double points) {
-        const double px = std::ceil(points * scale_ - 1e-6);
-        return std::isfinite(px) ? static_cast<int>(std::clamp(px, 0.0, double(kMaxPixels))) : 0;
-    };
-    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels(size.width), pixels(size.height));
+    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelsFor(size.width, scale_),
+                                          pixelsFor(size.height, scale_));
     cr_ = cairo_create(surface_);
     if (opaque) {
         cairo_set_source_rgb(cr_, 0, 0, 0);
@@ -331,9 +334,23 @@ BitmapContext::BitmapContext(Size size, double scale, bool opaque)
     canvas_ = std::make_unique<Canvas>(cr_, scale_);
 }
 
+BitmapContext::BitmapContext(unsigned char* pixels, int width, int height, int stride, double scale)
+    : scale_(std::isfinite(scale) && scale > 0 ? scale : 1.0) {
+    const bool usable = pixels && width > 0 && height > 0 && width <= kMaxPixels && height <= kMaxPixels &&
+                        stride >= cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width) &&
+                        stride % 4 == 0;
+    surface_ = usable
+                   ? cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, width, height, stride)
+                   : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0);
+    size_ = usable ? Size{width / scale_, height / scale_} : Size{};
+    cr_ = cairo_create(surface_);
+    canvas_ = std::make_unique<Canvas>(cr_, scale_);
+}
+
 BitmapContext::~BitmapContext() {
     canvas_.reset();
     cairo_destroy(cr_);
+    cairo_surface_finish(surface_);  // everything drawn is in the pixels before their owner reads them
     cairo_surface_destroy(surface_);
 }
 

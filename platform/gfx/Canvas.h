@@ -72,6 +72,13 @@ private:
 class BitmapContext {
 public:
     BitmapContext(Size size, double scale, bool opaque = false);
+    // Draws into memory that the caller owns and keeps while the context lives (a host's
+    // frame texture): `width` x `height` premultiplied native-endian ARGB pixels, `stride`
+    // bytes a row, at `scale` pixels per point. Nothing is filled. What is drawn is in the
+    // memory once the context is gone.
+    BitmapContext(unsigned char* pixels, int width, int height, int stride, double scale);
+    // The pixels of a bitmap of `points` at `scale` (what the first constructor makes).
+    static int pixelsFor(double points, double scale);
     ~BitmapContext();
     BitmapContext(const BitmapContext&) = delete;
     BitmapContext& operator=(const BitmapContext&) = delete;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include "base/Folders.h"
@@ -52,48 +54,56 @@ std::shared_ptr<const Image> adopt(cairo_surface_t* surface, double scale) {
     return image;
 }
 
-struct ByteReader {
-    const std::string& bytes;
-    std::size_t offset = 0;
-};
-
-cairo_status_t readBytes(void* closure, unsigned char* data, unsigned int length) {
-    auto* reader = static_cast<ByteReader*>(closure);
-    if (reader->bytes.size() - reader->offset < length) return CAIRO_STATUS_READ_ERROR;
-    std::memcpy(data, reader->bytes.data() + reader->offset, length);
-    reader->offset += length;
-    return CAIRO_STATUS_SUCCESS;
-}
-
 bool isPng(const std::string& bytes) {
     static const char signature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
     return bytes.size() >= 8 && std::memcmp(bytes.data(), signature, 8) == 0;
 }
 
-std::shared_ptr<const Image> decodeWithStb(const std::string& bytes, double scale) {
-    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)) return nullptr;
+std::uint32_t bigEndian32(const std::string& bytes, std::size_t at) {
+    const auto byte = [&](std::size_t i) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i]));
+    };
+    return (byte(at) << 24) | (byte(at + 1) << 16) | (byte(at + 2) << 8) | byte(at + 3);
+}
+
+void freeDecoded(void* pixels) {
+    stbi_image_free(pixels);
+}
+
+const cairo_user_data_key_t kDecodedPixels{};
+
+// Decodes bytes whose header gave `width` x `height` into a Cairo image over the decoder's
+// own buffer: its RGBA bytes are turned into premultiplied native-endian ARGB in place, so
+// the picture is converted once and never copied.
+std::shared_ptr<const Image> decode(const std::string& bytes, int width, int height, double scale) {
     int w = 0, h = 0, channels = 0;
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
-    if (!stbi_info_from_memory(data, static_cast<int>(bytes.size()), &w, &h, &channels)) return nullptr;
-    if (w <= 0 || h <= 0 || w > kMaxPixels || h > kMaxPixels) return nullptr;
     stbi_uc* rgba = stbi_load_from_memory(data, static_cast<int>(bytes.size()), &w, &h, &channels, 4);
     if (!rgba) return nullptr;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
-        unsigned char* out = cairo_image_surface_get_data(surface);
-        const int stride = cairo_image_surface_get_stride(surface);
-        for (int y = 0; y < h; ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y) * stride);
-            const stbi_uc* in = rgba + static_cast<std::ptrdiff_t>(y) * w * 4;
-            for (int x = 0; x < w; ++x) {
-                const unsigned a = in[4 * x + 3];
-                const auto pre = [a](unsigned c) { return (c * a + 127) / 255; };
-                row[x] = (a << 24) | (pre(in[4 * x]) << 16) | (pre(in[4 * x + 1]) << 8) | pre(in[4 * x + 2]);
-            }
-        }
-        cairo_surface_mark_dirty(surface);
+    if (w != width || h != height) {  // never more than the header promised
+        stbi_image_free(rgba);
+        return nullptr;
     }
-    stbi_image_free(rgba);
+    const int stride = w * 4;
+    if (cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w) != stride) {
+        stbi_image_free(rgba);
+        return nullptr;
+    }
+    auto* pixel = reinterpret_cast<std::uint32_t*>(rgba);
+    const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    for (std::size_t i = 0; i < count; ++i) {
+        const stbi_uc* in = rgba + 4 * i;
+        const unsigned a = in[3];
+        const auto pre = [a](unsigned c) { return (c * a + 127) / 255; };
+        pixel[i] = (a << 24) | (pre(in[0]) << 16) | (pre(in[1]) << 8) | pre(in[2]);
+    }
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(rgba, CAIRO_FORMAT_ARGB32, w, h, stride);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(surface, &kDecodedPixels, rgba, freeDecoded) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        stbi_image_free(rgba);
+        return nullptr;
+    }
     return adopt(surface, scale);
 }
 
@@ -150,17 +160,35 @@ void Image::clearNamedCache() {
 }
 
 std::shared_ptr<const Image> Image::fromPngFile(const std::filesystem::path& path, double scale) {
-    cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
-    return adopt(surface, scale);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return nullptr;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad() || !isPng(bytes)) return nullptr;
+    return fromEncoded(bytes, scale);
+}
+
+std::optional<Size> Image::encodedPixelSize(const std::string& bytes) {
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)) return std::nullopt;
+    if (isPng(bytes)) {
+        // The signature, then the IHDR chunk: length, "IHDR", width, height.
+        if (bytes.size() < 24 || bytes.compare(12, 4, "IHDR") != 0) return std::nullopt;
+        return Size{double(bigEndian32(bytes, 16)), double(bigEndian32(bytes, 20))};
+    }
+    int w = 0, h = 0, channels = 0;
+    if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
+                               &w, &h, &channels)) {
+        return std::nullopt;
+    }
+    return Size{double(w), double(h)};
 }
 
 std::shared_ptr<const Image> Image::fromEncoded(const std::string& bytes, double scale) {
-    if (isPng(bytes)) {
-        ByteReader reader{bytes};
-        if (auto image = adopt(cairo_image_surface_create_from_png_stream(readBytes, &reader), scale))
-            return image;
+    const std::optional<Size> pixels = encodedPixelSize(bytes);
+    if (!pixels || !(pixels->width >= 1) || !(pixels->height >= 1) || pixels->width > kMaxPixels ||
+        pixels->height > kMaxPixels || pixels->width * pixels->height > double(kMaxDecodedPixels)) {
+        return nullptr;
     }
-    return decodeWithStb(bytes, scale);
+    return decode(bytes, static_cast<int>(pixels->width), static_cast<int>(pixels->height), scale);
 }
 
 std::shared_ptr<const Image> Image::solid(const Color& color, Size size, double scale) {

@@ -30,8 +30,16 @@ public:
     // "name@2x.png" is preferred (scale 2) over "name.png" (scale 1). Cached; none when missing.
     static std::shared_ptr<const Image> named(const std::string& name);
     static std::shared_ptr<const Image> fromPngFile(const std::filesystem::path& path, double scale = 1.0);
-    // PNG, JPEG or GIF bytes (as served by a web server); none when they do not decode.
+    // PNG, JPEG or GIF bytes (as served by a web server); none when they do not decode, or
+    // when their header gives a picture of more than kMaxDecodedPixels (or a side over
+    // 16384): such a picture is refused before a pixel of it is decoded. Decoded straight
+    // into the image's own format. Any thread may call it.
     static std::shared_ptr<const Image> fromEncoded(const std::string& bytes, double scale = 1.0);
+    // The pixel size that the header of PNG, JPEG or GIF bytes gives; none when the bytes
+    // are no picture this system reads.
+    static std::optional<Size> encodedPixelSize(const std::string& bytes);
+    // A 12-megapixel photograph fits; 64 MiB of pixels at most.
+    static constexpr long long kMaxDecodedPixels = 4096LL * 4096;
     // A solid image of a colour (pattern colours tile) and size in points.
     static std::shared_ptr<const Image> solid(const Color& color, Size size, double scale = 1.0);
     // Greyscale 8-bit pixels (a camera frame), row-major, `stride` bytes per row.

@@ -89,7 +89,16 @@ TextLayout::~TextLayout() {
     if (layout_) g_object_unref(layout_);
 }
 
+namespace {
+thread_local std::uint64_t layoutsMade = 0;
+}  // namespace
+
+std::uint64_t TextLayout::madeOnThisThread() {
+    return layoutsMade;
+}
+
 void TextLayout::build(const AttributedText& text, const TextStyle& style, std::optional<double> width) {
+    ++layoutsMade;
     style_ = style;
     text_ = cleanText(text.text);
     empty_ = text_.empty();

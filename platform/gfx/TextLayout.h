@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,6 +74,9 @@ public:
     // Draws the lines with their top-left corner at `origin`; alignment applies within the
     // layout's width.
     void draw(Canvas& canvas, Point origin) const;
+    // How many layouts this thread has made so far (Pango's work; views that keep theirs
+    // make none at a frame that changes nothing).
+    static std::uint64_t madeOnThisThread();
 
 private:
     void build(const AttributedText& text, const TextStyle& style, std::optional<double> width);

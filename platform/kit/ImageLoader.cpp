@@ -1,7 +1,10 @@
 #include "kit/ImageLoader.h"
 
 #include <openssl/evp.h>
+#include <pthread.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
@@ -34,6 +37,14 @@ namespace {
 
 // A file larger than this in the cache folder is not an image the loader wrote.
 constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
+
+// A download that has not finished after this long (on the run loop's clock) stops holding
+// one of the kMaxConcurrentDownloads slots: the next picture starts beside it.
+constexpr base::Millis kSlotPatience{1000};
+// Downloads in flight at once, the slow ones included.
+constexpr std::size_t kMaxDownloadsInFlight = 16;
+// A download that receives nothing for this long gives up (a server that never answers).
+constexpr std::chrono::milliseconds kStallTimeout{4000};
 
 std::optional<std::string> readFile(const std::filesystem::path& path) {
     std::error_code error;
@@ -89,6 +100,7 @@ public:
 
 private:
     void run() {
+        pthread_setname_np(pthread_self(), "image-loader");
         for (;;) {
             std::function<void()> task;
             {
@@ -142,12 +154,23 @@ std::string memoryKey(const std::string& url, const Fit& fit) {
 // The fitted images of one decoded picture, by their memory key.
 using Fitted = std::vector<std::pair<std::string, std::shared_ptr<const gfx::Image>>>;
 
+// What the loader's decodings have cost, kept by the worker.
+struct DecodeAccount {
+    std::atomic<std::size_t> largest{0};
+};
+
 // On the worker: decodes the bytes once and fits the picture for every view that asked.
-// None when the bytes are not a picture.
+// None when the bytes are not a picture, or one larger than the decoder's pixel limit
+// (refused from its header, before a pixel is decoded).
 std::optional<Fitted> decodeAndFit(const std::string& url, const std::string& bytes,
-                                   const std::vector<Fit>& fits) {
+                                   const std::vector<Fit>& fits, DecodeAccount& account) {
     std::shared_ptr<const gfx::Image> image = gfx::Image::fromEncoded(bytes, ImageLoader::scaleFor(url));
     if (!image) return std::nullopt;
+    const std::size_t cost =
+        static_cast<std::size_t>(image->pixelWidth()) * static_cast<std::size_t>(image->pixelHeight()) * 4;
+    std::size_t seen = account.largest.load();
+    while (cost > seen && !account.largest.compare_exchange_weak(seen, cost)) {
+    }
     Fitted out;
     for (const Fit& fit : fits) {
         auto made = ImageLoader::fitted(image, fit.bounds, fit.mode, fit.screenScale);
@@ -163,6 +186,7 @@ struct ImageLoader::Impl : std::enable_shared_from_this<Impl> {
     struct Waiting {
         std::weak_ptr<ui::ImageView> view;
         std::uint64_t token = 0;
+        std::string url;
     };
     struct Waiter {
         const ui::ImageView* view = nullptr;
@@ -174,6 +198,20 @@ struct ImageLoader::Impl : std::enable_shared_from_this<Impl> {
         Stage stage = Stage::Disk;
         bool lowPriority = true;
         std::vector<Waiter> waiters;
+    };
+    struct Download {
+        std::string url;
+        bool holdsSlot = true;
+        base::RunLoop::TaskId patience = 0;
+    };
+    // Kept on an image view while it waits; its end tells the loader the view waits no more.
+    struct Ticket {
+        std::weak_ptr<Impl> impl;
+        const ui::ImageView* view = nullptr;
+        std::uint64_t token = 0;
+        ~Ticket() {
+            if (auto self = impl.lock()) self->forget(view, token);
+        }
     };
 
     Impl(std::filesystem::path diskFolder, std::size_t memoryLimitBytes)
@@ -190,6 +228,12 @@ struct ImageLoader::Impl : std::enable_shared_from_this<Impl> {
     void setImage(const std::shared_ptr<ui::ImageView>& imageView, const std::string& url,
                   std::shared_ptr<const gfx::Image> placeholder, unsigned options);
     bool isCurrent(const Waiter& waiter) const;
+    // Drops the waiting entry of the waiter's request, if it is still the view's request.
+    void release(const Waiter& waiter);
+    // The view's request of `token` is over (the view went, or asked again): nothing of it
+    // stays, and a picture nobody waits for any more is not fetched.
+    void forget(const ui::ImageView* view, std::uint64_t token);
+    void slowDownload(std::uint64_t serial);
     bool isWanted(const Load& load) const;
     // The distinct fits that the load's current waiters ask for.
     std::vector<Fit> fitsWanted(const Load& load) const;
@@ -197,7 +241,7 @@ struct ImageLoader::Impl : std::enable_shared_from_this<Impl> {
     void diskDone(const std::string& url, std::optional<Fitted> fitted);
     void enqueue(const std::string& url);
     void startDownloads();
-    void downloaded(const std::string& url, const net::HttpResponse& response);
+    void downloaded(std::uint64_t serial, const net::HttpResponse& response);
     void deliver(const std::string& url, Fitted fitted);
     void fail(const std::string& url);
 
@@ -207,8 +251,12 @@ struct ImageLoader::Impl : std::enable_shared_from_this<Impl> {
     std::unordered_map<const ui::ImageView*, Waiting> waiting;
     std::map<std::string, Load> loads;
     std::deque<std::string> queued, queuedLow;
+    // Downloads in flight by serial; `downloading` counts those that hold a slot.
+    std::map<std::uint64_t, Download> downloads;
     int downloading = 0;
     std::uint64_t nextToken = 0;
+    std::uint64_t nextDownload = 0;
+    std::shared_ptr<DecodeAccount> account = std::make_shared<DecodeAccount>();
     // Last, so that they stop first: no completion or task outlives the rest.
     std::unique_ptr<net::HttpClient> http = std::make_unique<net::HttpClient>();
     std::unique_ptr<Worker> worker = std::make_unique<Worker>();
@@ -216,7 +264,7 @@ struct ImageLoader::Impl : std::enable_shared_from_this<Impl> {
 
 void ImageLoader::Impl::setImage(const std::shared_ptr<ui::ImageView>& imageView, const std::string& url,
                                  std::shared_ptr<const gfx::Image> placeholder, unsigned options) {
-    waiting.erase(imageView.get());
+    imageView->setPendingLoad(nullptr);  // the earlier request, if any, is forgotten
     const bool retry = (options & ImageLoadOption::RetryFailed) != 0;
     if (!isLoadableURL(url) || (!retry && failed.count(url) != 0)) {
         imageView->setImage(std::move(placeholder));
@@ -229,7 +277,12 @@ void ImageLoader::Impl::setImage(const std::shared_ptr<ui::ImageView>& imageView
     }
     imageView->setImage(std::move(placeholder));
     const std::uint64_t token = ++nextToken;
-    waiting[imageView.get()] = Waiting{imageView, token};
+    waiting[imageView.get()] = Waiting{imageView, token, url};
+    auto ticket = std::make_shared<Ticket>();
+    ticket->impl = weak_from_this();
+    ticket->view = imageView.get();
+    ticket->token = token;
+    imageView->setPendingLoad(std::move(ticket));
     const bool low = (options & ImageLoadOption::LowPriority) != 0;
     auto [it, fresh] = loads.try_emplace(url);
     Load& load = it->second;
@@ -250,6 +303,23 @@ void ImageLoader::Impl::setImage(const std::shared_ptr<ui::ImageView>& imageView
 bool ImageLoader::Impl::isCurrent(const Waiter& waiter) const {
     auto it = waiting.find(waiter.view);
     return it != waiting.end() && it->second.token == waiter.token && !it->second.view.expired();
+}
+
+void ImageLoader::Impl::release(const Waiter& waiter) {
+    auto it = waiting.find(waiter.view);
+    if (it != waiting.end() && it->second.token == waiter.token) waiting.erase(it);
+}
+
+void ImageLoader::Impl::forget(const ui::ImageView* view, std::uint64_t token) {
+    auto it = waiting.find(view);
+    if (it == waiting.end() || it->second.token != token) return;
+    const std::string url = std::move(it->second.url);
+    waiting.erase(it);
+    auto load = loads.find(url);
+    if (load == loads.end()) return;
+    std::erase_if(load->second.waiters, [&](const Waiter& w) { return w.view == view && w.token == token; });
+    // Not yet fetched and wanted by nobody: dropped (its place in the queue is skipped).
+    if (load->second.waiters.empty() && load->second.stage == Stage::Queued) loads.erase(load);
 }
 
 bool ImageLoader::Impl::isWanted(const Load& load) const {
@@ -273,10 +343,11 @@ void ImageLoader::Impl::readDisk(const std::string& url) {
     if (it == loads.end()) return;
     it->second.stage = Stage::Disk;
     worker->post(
-        [self = weak_from_this(), url, path = folder / cacheKey(url), fits = fitsWanted(it->second)] {
+        [self = weak_from_this(), url, path = folder / cacheKey(url), fits = fitsWanted(it->second),
+         account = account] {
             std::optional<Fitted> fitted;
             if (auto bytes = readFile(path)) {
-                fitted = decodeAndFit(url, *bytes, fits);
+                fitted = decodeAndFit(url, *bytes, fits, *account);
                 std::error_code error;
                 if (!fitted) std::filesystem::remove(path, error);
             }
@@ -304,7 +375,7 @@ void ImageLoader::Impl::enqueue(const std::string& url) {
 }
 
 void ImageLoader::Impl::startDownloads() {
-    while (downloading < kMaxConcurrentDownloads) {
+    while (downloading < kMaxConcurrentDownloads && downloads.size() < kMaxDownloadsInFlight) {
         std::deque<std::string>& queue = !queued.empty() ? queued : queuedLow;
         if (queue.empty()) return;
         const std::string url = std::move(queue.front());
@@ -313,25 +384,44 @@ void ImageLoader::Impl::startDownloads() {
         if (it == loads.end() || it->second.stage != Stage::Queued) continue;
         if (!isWanted(it->second)) {
             // Every view that asked has moved on (a reused cell): not worth the download.
-            for (const Waiter& waiter : it->second.waiters) {
-                if (isCurrent(waiter)) waiting.erase(waiter.view);
-            }
+            for (const Waiter& waiter : it->second.waiters) release(waiter);
             loads.erase(it);
             continue;
         }
         it->second.stage = Stage::Downloading;
         ++downloading;
+        const std::uint64_t serial = ++nextDownload;
+        Download& download = downloads[serial];
+        download.url = url;
+        download.patience =
+            base::RunLoop::main().postDelayed(kSlotPatience, [self = weak_from_this(), serial] {
+                if (auto impl = self.lock()) impl->slowDownload(serial);
+            });
         net::HttpRequest request;
         request.method = "GET";
         request.url = url;
-        http->send(std::move(request), [self = weak_from_this(), url](const net::HttpResponse& response) {
-            if (auto impl = self.lock()) impl->downloaded(url, response);
+        request.stallTimeout = kStallTimeout;
+        http->send(std::move(request), [self = weak_from_this(), serial](const net::HttpResponse& response) {
+            if (auto impl = self.lock()) impl->downloaded(serial, response);
         });
     }
 }
 
-void ImageLoader::Impl::downloaded(const std::string& url, const net::HttpResponse& response) {
+void ImageLoader::Impl::slowDownload(std::uint64_t serial) {
+    auto it = downloads.find(serial);
+    if (it == downloads.end() || !it->second.holdsSlot) return;
+    it->second.holdsSlot = false;
     --downloading;
+    startDownloads();
+}
+
+void ImageLoader::Impl::downloaded(std::uint64_t serial, const net::HttpResponse& response) {
+    auto done = downloads.find(serial);
+    if (done == downloads.end()) return;
+    const std::string url = std::move(done->second.url);
+    if (done->second.holdsSlot) --downloading;
+    base::RunLoop::main().cancel(done->second.patience);
+    downloads.erase(done);
     auto it = loads.find(url);
     if (it != loads.end()) {
         if (!response.succeeded()) {
@@ -339,8 +429,8 @@ void ImageLoader::Impl::downloaded(const std::string& url, const net::HttpRespon
         } else {
             it->second.stage = Stage::Decoding;
             worker->post([self = weak_from_this(), url, body = response.body, path = folder / cacheKey(url),
-                          fits = fitsWanted(it->second)] {
-                std::optional<Fitted> fitted = decodeAndFit(url, body, fits);
+                          fits = fitsWanted(it->second), account = account] {
+                std::optional<Fitted> fitted = decodeAndFit(url, body, fits, *account);
                 // Only bytes that decode are kept.
                 if (fitted) writeFile(path, body);
                 base::RunLoop::main().post([self, url, fitted = std::move(fitted)]() mutable {
@@ -369,7 +459,10 @@ void ImageLoader::Impl::deliver(const std::string& url, Fitted fitted) {
     }
     std::vector<Waiter> left;
     for (const Waiter& waiter : it->second.waiters) {
-        if (!isCurrent(waiter)) continue;
+        if (!isCurrent(waiter)) {
+            release(waiter);  // its view went meanwhile
+            continue;
+        }
         auto made = byKey.find(memoryKey(url, waiter.fit));
         if (made == byKey.end()) {
             // Asked while the picture was being made for other sizes.
@@ -378,7 +471,10 @@ void ImageLoader::Impl::deliver(const std::string& url, Fitted fitted) {
         }
         std::shared_ptr<ui::ImageView> view = waiting[waiter.view].view.lock();
         waiting.erase(waiter.view);
-        if (view) view->setImage(made->second);
+        if (view) {
+            view->setImage(made->second);
+            view->setPendingLoad(nullptr);
+        }
     }
     if (left.empty()) {
         loads.erase(it);
@@ -393,9 +489,7 @@ void ImageLoader::Impl::fail(const std::string& url) {
     auto it = loads.find(url);
     if (it == loads.end()) return;
     failed.insert(url);
-    for (const Waiter& waiter : it->second.waiters) {
-        if (isCurrent(waiter)) waiting.erase(waiter.view);
-    }
+    for (const Waiter& waiter : it->second.waiters) release(waiter);
     loads.erase(it);
 }
 
@@ -478,6 +572,19 @@ bool ImageLoader::hasFailed(const std::string& url) const {
     return impl_->failed.count(url) != 0;
 }
 
+std::size_t ImageLoader::heldForGoneViews() const {
+    std::size_t n = 0;
+    for (const auto& [view, waiting] : impl_->waiting) n += waiting.view.expired() ? 1 : 0;
+    for (const auto& [url, load] : impl_->loads) {
+        for (const Impl::Waiter& waiter : load.waiters) n += impl_->isCurrent(waiter) ? 0 : 1;
+    }
+    return n;
+}
+
+std::size_t ImageLoader::largestDecodeBytes() const {
+    return impl_->account->largest.load();
+}
+
 std::size_t ImageLoader::pendingCount() const {
     std::size_t n = 0;
     for (const auto& [view, waiting] : impl_->waiting) {
@@ -509,8 +616,8 @@ void ImageLoader::waitForDiskAndDecoding() {
     finished.wait();
 }
 
-void ImageLoader::cancel(const ui::ImageView& imageView) {
-    impl_->waiting.erase(&imageView);
+void ImageLoader::cancel(ui::ImageView& imageView) {
+    imageView.setPendingLoad(nullptr);
 }
 
 void ImageLoader::setImage(const std::shared_ptr<ui::ImageView>& imageView, const std::string& url,

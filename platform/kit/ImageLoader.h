@@ -27,6 +27,9 @@ constexpr unsigned None = 0;
 constexpr unsigned RetryFailed = 1u << 0;
 // Queued behind every download without it: downloads run a few at a time (see
 // kMaxConcurrentDownloads), and a waiting low-priority one starts only when no other waits.
+// A download that is slow to finish stops holding its place after a second, so a server
+// that never answers holds back no other picture; one that receives nothing for a few
+// seconds fails.
 constexpr unsigned LowPriority = 1u << 1;
 }  // namespace ImageLoadOption
 
@@ -49,8 +52,8 @@ constexpr unsigned LowPriority = 1u << 1;
 //
 // Each image view has at most one request: a new one (or cancel()) drops the earlier one, so
 // a reused table cell never shows a late image of an earlier row; a destroyed image view gets
-// nothing. Several views asking for one URL share one download. A URL that is not http or
-// https (empty, file:, garbage) sets the placeholder and nothing else. A URL whose download
+// nothing, and the loader forgets it at once. Several views asking for one URL share one download. A URL that
+// is not http or https (empty, file:, garbage) sets the placeholder and nothing else. A URL whose download
 // fails (no reply, a status outside 200-299, a body that is not an image) leaves the
 // placeholder, is cached nowhere and is remembered as failed (see RetryFailed).
 class ImageLoader {
@@ -71,7 +74,7 @@ public:
     void setImage(const std::shared_ptr<ui::ImageView>& imageView, const std::string& url,
                   std::shared_ptr<const gfx::Image> placeholder, unsigned options = ImageLoadOption::None);
     // Drops the image view's pending request (its current image stays).
-    void cancel(const ui::ImageView& imageView);
+    void cancel(ui::ImageView& imageView);
 
     // The memory cache's image of a URL as it is fitted for `imageView` at its present size,
     // or null.
@@ -91,6 +94,13 @@ public:
     bool hasFailed(const std::string& url) const;
     // Image views waiting for an image.
     std::size_t pendingCount() const;
+    // The entries the loader still keeps for image views that are gone, or for requests
+    // that a view replaced: none, since a view's entries go with it and with its request.
+    std::size_t heldForGoneViews() const;
+    // The most pixel bytes one decoding of this loader has produced (the whole picture,
+    // before it is fitted). A picture over gfx::Image::kMaxDecodedPixels is refused from
+    // its header and costs nothing.
+    std::size_t largestDecodeBytes() const;
 
     static bool isLoadableURL(const std::string& url);
     // The SHA-256 of the URL in lower-case hex.

@@ -1,8 +1,10 @@
 #include "net/HttpClient.h"
 
 #include <curl/curl.h>
+#include <pthread.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -110,6 +112,7 @@ public:
             std::lock_guard lock(mutex_);
             stop_ = true;
         }
+        work_.notify_one();
         curl_multi_wakeup(multi_);
         thread_.join();
         for (auto& [handle, transfer] : active_) curl_multi_remove_handle(multi_, handle);
@@ -125,6 +128,7 @@ public:
             std::lock_guard lock(mutex_);
             added_.push_back(std::move(transfer));
         }
+        work_.notify_one();
         curl_multi_wakeup(multi_);
     }
 
@@ -133,6 +137,7 @@ public:
             std::lock_guard lock(mutex_);
             cancelled_.push_back(id);
         }
+        work_.notify_one();
         curl_multi_wakeup(multi_);
     }
 
@@ -193,6 +198,13 @@ private:
         curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(h, CURLOPT_TIMEOUT_MS,
                          static_cast<long>(std::max<std::int64_t>(1, r.timeout.count())));
+        if (r.stallTimeout.count() > 0) {
+            // Less than a byte a second for the whole stall time: the server has stopped.
+            const long seconds = static_cast<long>((r.stallTimeout.count() + 999) / 1000);
+            curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(r.stallTimeout.count()));
+            curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+            curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, seconds);
+        }
         curl_easy_setopt(h, CURLOPT_ERRORBUFFER, t.errorText);
         // A Content-Length over the limit is refused before the body comes.
         curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxBodyBytes));
@@ -281,11 +293,16 @@ private:
     }
 
     void run() {
+        pthread_setname_np(pthread_self(), "http-client");
         while (true) {
             std::vector<std::unique_ptr<Transfer>> added;
             std::vector<RequestId> cancelled;
             {
-                std::lock_guard lock(mutex_);
+                std::unique_lock lock(mutex_);
+                // Nothing in flight: sleep until a request, a cancellation or the end.
+                if (active_.empty()) {
+                    work_.wait(lock, [this] { return stop_ || !added_.empty() || !cancelled_.empty(); });
+                }
                 if (stop_) return;
                 added.swap(added_);
                 cancelled.swap(cancelled_);
@@ -306,7 +323,8 @@ private:
             while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
                 if (message->msg == CURLMSG_DONE) finish(message->easy_handle, message->data.result);
             }
-            curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+            // curl wakes sooner for its own timers; add() and cancel() wake it at once.
+            if (!active_.empty()) curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
         }
     }
 
@@ -314,6 +332,7 @@ private:
     CURLM* multi_ = nullptr;
     std::thread thread_;
     std::mutex mutex_;
+    std::condition_variable work_;
     bool stop_ = false;
     std::vector<std::unique_ptr<Transfer>> added_;
     std::vector<RequestId> cancelled_;

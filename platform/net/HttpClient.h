@@ -32,6 +32,11 @@ struct HttpRequest {
     HttpHeaderList headers;
     std::string body;
     std::chrono::milliseconds timeout{30000};
+    // A transfer that makes no progress for this long (no connection, or not a byte of the
+    // reply) gives up as timed out, well before `timeout`; zero waits out `timeout` alone.
+    // Counted in whole seconds, rounded up; the request's own body counts as progress for
+    // some seconds after it is sent, so this suits a GET best.
+    std::chrono::milliseconds stallTimeout{0};
     std::size_t maxBodyBytes = kDefaultMaxBodyBytes;
     // Runs on the client's own thread once a reply has arrived (whatever its status), so
     // heavy work on the body (parsing it, say) never holds up the main thread; what it
@@ -76,8 +81,9 @@ std::optional<std::string> decodeBody(std::string_view body, std::string_view ch
 
 // HTTP on libcurl. One worker thread per client drives all of its transfers at once
 // (a curl multi handle); completions are handed to the main run loop and always run on
-// a later turn, never inside send(). There is no response cache and no cookie store;
-// only GET follows redirects.
+// a later turn, never inside send(). With nothing in flight the thread sleeps until a
+// request comes. There is no response cache and no cookie store; only GET follows
+// redirects.
 class HttpClient {
 public:
     using RequestId = std::uint64_t;

@@ -30,10 +30,15 @@ public:
     // Where an image of `imageSize` goes in `bounds` for a content mode.
     static gfx::Rect imageRect(ContentMode mode, gfx::Size imageSize, const gfx::Rect& bounds);
 
+    // What an image loader keeps on the view while its image is on the way: released with
+    // the view (or replaced by the next one), which tells the loader the view no longer waits.
+    void setPendingLoad(std::shared_ptr<void> ticket) { pendingLoad_ = std::move(ticket); }
+
 private:
     std::shared_ptr<const gfx::Image> image_;
     std::shared_ptr<const gfx::Image> highlightedImage_;
     bool highlighted_ = false;
+    std::shared_ptr<void> pendingLoad_;
 };
 
 }  // namespace ui

@@ -13,13 +13,23 @@ Label::Label() { setUserInteractionEnabled(false); }
 Label::Label(const gfx::Rect& frame) : View(frame) { setUserInteractionEnabled(false); }
 
 void Label::setText(const std::string& text) {
+    if (!attributed_ && text == text_) return;  // a refill with the same text keeps the layout
     text_ = text;
     attributed_.reset();
+    ++revision_;
 }
 
 void Label::setAttributedText(const gfx::AttributedText& text) {
     attributed_ = text;
     text_ = text.text;
+    ++revision_;
+}
+
+bool Label::LayoutKey::matches(const LayoutKey& other) const {
+    return revision == other.revision && width == other.width && shadow == other.shadow &&
+           style.font == other.style.font && style.color == other.style.color &&
+           style.alignment == other.style.alignment && style.lineBreak == other.style.lineBreak &&
+           style.maxLines == other.style.maxLines;
 }
 
 gfx::TextStyle Label::style(int maxLines) const {
@@ -66,17 +76,27 @@ void Label::draw(gfx::Canvas& canvas) {
         }
     }
     const double width = bounds().width();
-    const gfx::TextLayout layout = attributed_ ? gfx::TextLayout(*attributed_, s, width) : gfx::TextLayout(text_, s, width);
-    const gfx::Size size = layout.size();
-    const double y = bounds().y() + (bounds().height() - size.height) / 2;
-    if (shadowColor_ && !shadowColor_->isClear()) {
-        gfx::TextStyle shadow = s;
-        shadow.color = *shadowColor_;
-        const gfx::TextLayout shade =
-            attributed_ ? gfx::TextLayout(*attributed_, shadow, width) : gfx::TextLayout(text_, shadow, width);
-        shade.draw(canvas, {bounds().x(), y - 1});
+    LayoutKey key{revision_, s, width, std::nullopt};
+    if (shadowColor_ && !shadowColor_->isClear()) key.shadow = shadowColor_;
+    const auto make = [&](const gfx::TextStyle& style) {
+        return attributed_ ? std::make_unique<gfx::TextLayout>(*attributed_, style, width)
+                           : std::make_unique<gfx::TextLayout>(text_, style, width);
+    };
+    if (!kept_ || !kept_->key.matches(key)) {
+        auto kept = std::make_unique<KeptLayout>();
+        kept->text = make(s);
+        if (key.shadow) {
+            gfx::TextStyle shadow = s;
+            shadow.color = *key.shadow;
+            kept->shadow = make(shadow);
+        }
+        kept->key = std::move(key);
+        kept_ = std::move(kept);
     }
-    layout.draw(canvas, {bounds().x(), y});
+    const gfx::Size size = kept_->text->size();
+    const double y = bounds().y() + (bounds().height() - size.height) / 2;
+    if (kept_->shadow) kept_->shadow->draw(canvas, {bounds().x(), y - 1});
+    kept_->text->draw(canvas, {bounds().x(), y});
 }
 
 }  // namespace ui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -12,7 +14,9 @@
 namespace ui {
 
 // Read-only text, drawn vertically centred in the bounds as the phone does. Takes no touches
-// by default. numberOfLines 0 means as many as fit.
+// by default. numberOfLines 0 means as many as fit. The text is laid out when it is first
+// drawn and the layout kept for later frames until the text, the font, the colour, the
+// width or anything else it depends on changes.
 class Label : public View {
 public:
     Label();
@@ -56,6 +60,18 @@ public:
 private:
     gfx::TextStyle style(int maxLines) const;
     int linesThatFit() const;
+    // What a kept layout was made from.
+    struct LayoutKey {
+        std::uint64_t revision = 0;
+        gfx::TextStyle style;
+        double width = 0;
+        std::optional<gfx::Color> shadow;
+        bool matches(const LayoutKey& other) const;
+    };
+    struct KeptLayout {
+        LayoutKey key;
+        std::unique_ptr<gfx::TextLayout> text, shadow;
+    };
 
     std::string text_;
     std::optional<gfx::AttributedText> attributed_;
@@ -68,6 +84,9 @@ private:
     int lines_ = 1;
     LineBreakMode lineBreak_ = LineBreakMode::TruncateTail;
     bool adjustsFont_ = false;
+    // Counts changes of the text; a kept layout of an earlier count is made again.
+    std::uint64_t revision_ = 0;
+    std::unique_ptr<KeptLayout> kept_;
 };
 
 }  // namespace ui

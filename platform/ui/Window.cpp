@@ -521,10 +521,19 @@ void Window::layoutSubviews() {
 // --- Rendering
 
 std::shared_ptr<const gfx::Image> Window::renderImage() {
+    gfx::BitmapContext context(bounds().size, Screen::mainScreen().scale(), false);
+    drawFrame(context.canvas());
+    return context.image();
+}
+
+int Window::framePixels(double points) {
+    return gfx::BitmapContext::pixelsFor(points, Screen::mainScreen().scale());
+}
+
+void Window::drawFrame(gfx::Canvas& canvas) {
     layoutPass();
     const gfx::Size size = bounds().size;
-    gfx::BitmapContext context(size, Screen::mainScreen().scale(), true);
-    gfx::Canvas& canvas = context.canvas();
+    // The one fill: what no view covers is black.
     canvas.fillRect({{0, 0}, size}, gfx::Color::black());
     const base::Millis now = base::RunLoop::main().now();
     canvas.save();
@@ -538,7 +547,6 @@ std::shared_ptr<const gfx::Image> Window::renderImage() {
         // The opaque status bar of older systems.
         canvas.fillRect({0, 0, size.width, Screen::kStatusBarHeight}, gfx::Color::black());
     }
-    return context.image();
 }
 
 bool Window::savePng(const std::filesystem::path& path) {

@@ -10,6 +10,7 @@
 #include "ui/View.h"
 
 namespace gfx {
+class Canvas;
 class Image;
 }
 
@@ -108,6 +109,11 @@ public:
     // The window with everything on it, in its presentation state at the clock's time, at the
     // screen scale.
     std::shared_ptr<const gfx::Image> renderImage();
+    // The same, drawn straight into `canvas`, whose bitmap covers the window at the screen
+    // scale (a host's own frame memory): laid out, the bitmap filled once, then drawn over.
+    void drawFrame(gfx::Canvas& canvas);
+    // The pixels of the window's frame bitmap each way (what renderImage gives).
+    static int framePixels(double points);
     bool savePng(const std::filesystem::path& path);
 
     // --- For the toolkit

@@ -1,5 +1,8 @@
 #include "reviews/CommentDetailCell.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/ImageWend.h"
 #include "core/MyTool.h"
 #include "gfx/Image.h"
@@ -76,6 +79,7 @@ void CommentDetailCell::addAllSubViews() {
     _retweetedImage->setBackgroundColor(gfx::Color::whiteColor());
     _retweetedImage->setShowsHorizontalScrollIndicator(false);
     _retweetedImage->setShowsVerticalScrollIndicator(false);
+    _retweetedImage->addScrollObserver(shared_from_this());
     content->addSubview(_retweetedImage);
 
     _replayBtn = answerButton("回复");
@@ -121,24 +125,15 @@ void CommentDetailCell::setCommentCellFrame(std::shared_ptr<const CommentCellFra
     MyTool::showText(_text, review.content);
 
     // The pictures: the strip scrolls sideways over one 80-point square per picture.
-    _retweetedImage->setFrame(f.retweetedImageFrame());
     for (auto& old : pictures_) old->removeFromSuperview();
     pictures_.clear();
-    const double stripHeight = f.retweetedImageFrame().height();
+    firstPicture_ = 0;
+    _retweetedImage->setFrame(f.retweetedImageFrame());
     _retweetedImage->setContentOffset({0, 0});
     _retweetedImage->setContentSize(
-        {CommentCellFrame::kPictureSide * static_cast<double>(review.images.size()), stripHeight});
-    for (std::size_t i = 0; i < review.images.size(); ++i) {
-        auto picture =
-            std::make_shared<ui::ImageView>(gfx::Rect{CommentCellFrame::kPictureSide * static_cast<double>(i),
-                                                      0, CommentCellFrame::kPictureSide, stripHeight});
-        // Photographs keep their shape: the square shows the middle of the picture.
-        picture->setContentMode(ui::ContentMode::ScaleAspectFill);
-        picture->setClipsToBounds(true);
-        _retweetedImage->addSubview(picture);
-        pictures_.push_back(picture);
-        MyTool::downloadImage(review.images[i], nullptr, picture);
-    }
+        {CommentCellFrame::kPictureSide * static_cast<double>(review.images.size()),
+         f.retweetedImageFrame().height()});
+    showPicturesInView();
 
     _replayBtn->setFrame(f.commentBtnFrame());
     if (!review.hasReply()) {
@@ -156,6 +151,50 @@ void CommentDetailCell::setCommentCellFrame(std::shared_ptr<const CommentCellFra
         _updateBtn->setFrame(f.updateBtnFrame());
     }
     _line->setFrame(f.lineFrame());
+}
+
+void CommentDetailCell::scrollViewDidScroll(ui::ScrollView* scrollView) {
+    if (scrollView == _retweetedImage.get()) showPicturesInView();
+}
+
+void CommentDetailCell::showPicturesInView() {
+    static const std::vector<std::string> kNone;
+    const CommentDetailItem* review = commentCellFrame_ ? commentCellFrame_->commentDetail().get() : nullptr;
+    const std::vector<std::string>& images = review ? review->images : kNone;
+    const double side = CommentCellFrame::kPictureSide;
+    const gfx::Rect shown = _retweetedImage->bounds();
+    const auto index = [&](double x) {
+        const double i = std::isfinite(x) ? std::floor(x / side) : 0;
+        return static_cast<std::size_t>(std::clamp(i, 0.0, static_cast<double>(images.size())));
+    };
+    const std::size_t first = index(shown.minX());
+    const std::size_t end =
+        shown.width() > 0 ? std::min(images.size(), index(std::ceil(shown.maxX()) - 1e-6) + 1) : first;
+    if (first == firstPicture_ && end == firstPicture_ + pictures_.size()) return;
+
+    std::vector<std::shared_ptr<ui::ImageView>> views;
+    views.reserve(end > first ? end - first : 0);
+    const double height = _retweetedImage->bounds().height();
+    for (std::size_t i = first; i < end; ++i) {
+        if (i >= firstPicture_ && i < firstPicture_ + pictures_.size()) {
+            views.push_back(std::move(pictures_[i - firstPicture_]));  // still in view: kept
+            continue;
+        }
+        auto picture =
+            std::make_shared<ui::ImageView>(gfx::Rect{side * static_cast<double>(i), 0, side, height});
+        // Photographs keep their shape: the square shows the middle of the picture.
+        picture->setContentMode(ui::ContentMode::ScaleAspectFill);
+        picture->setClipsToBounds(true);
+        _retweetedImage->addSubview(picture);
+        MyTool::downloadImage(images[i], nullptr, picture);
+        views.push_back(std::move(picture));
+    }
+    // The squares that left the view go, and with them their pictures' requests.
+    for (auto& old : pictures_) {
+        if (old) old->removeFromSuperview();
+    }
+    pictures_ = std::move(views);
+    firstPicture_ = first;
 }
 
 void CommentDetailCell::btnClick1(ui::Button* sender) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "ui/ScrollViewDelegate.h"
 #include "ui/TableViewCell.h"
 
 namespace ui {
@@ -20,8 +21,10 @@ class RatingView;
 // One review's row: name, date, stars, text, a sideways strip of its pictures, and either the
 // reply button or the merchant's reply in a box with the edit button. The layout file
 // "CommentDetailCell" holds only the cell; the views are made in code and placed by the
-// row's CommentCellFrame, so a fill measures nothing.
-class CommentDetailCell : public ui::TableViewCell {
+// row's CommentCellFrame, so a fill measures nothing. The picture strip's content is one
+// 80-point square per picture, but image views are made only for the squares in the strip's
+// view, as it scrolls: a review of any number of pictures fills in the same time.
+class CommentDetailCell : public ui::TableViewCell, public ui::ScrollViewDidScroll {
 public:
     static constexpr const char* kReuseIdentifier = "IndexCellIdentifier";
 
@@ -38,8 +41,11 @@ public:
     void btnClick1(ui::Button* sender);
 
     const std::shared_ptr<const CommentCellFrame>& commentCellFrame() const { return commentCellFrame_; }
-    // The picture views of the present fill, in order.
+    // The picture views of the squares in the strip's view, in order.
     const std::vector<std::shared_ptr<ui::ImageView>>& pictureViews() const { return pictures_; }
+    // The index of the picture that pictureViews() starts with.
+    std::size_t firstPictureShown() const { return firstPicture_; }
+    void scrollViewDidScroll(ui::ScrollView* scrollView) override;
 
     std::int32_t currentRow = 0;
     std::weak_ptr<CommentDatailCellDelegate> delegate;
@@ -59,6 +65,10 @@ public:
     static void registerClass();
 
 private:
+    // Makes image views for the squares now in the strip's view and lets the others go.
+    void showPicturesInView();
+
     std::shared_ptr<const CommentCellFrame> commentCellFrame_;
     std::vector<std::shared_ptr<ui::ImageView>> pictures_;
+    std::size_t firstPicture_ = 0;
 };

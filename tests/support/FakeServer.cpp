@@ -223,7 +223,12 @@ void FakeServer::clearReplies() {
 
 void FakeServer::serveFile(const std::string& path, std::string bytes, const std::string& contentType) {
     std::lock_guard lock(mutex_);
-    files_[path] = File{std::move(bytes), contentType};
+    files_[path] = Response::raw(std::move(bytes), contentType);
+}
+
+void FakeServer::serveResponse(const std::string& path, Response response) {
+    std::lock_guard lock(mutex_);
+    files_[path] = std::move(response);
 }
 
 std::size_t FakeServer::getCount(const std::string& path) const {
@@ -283,7 +288,7 @@ Response FakeServer::answerFor(const Request& request) {
         if (request.method == "GET") {
             auto file = files_.find(request.path);
             if (file == files_.end()) return Response::raw("no file at " + request.path, "text/plain", 404);
-            return Response::raw(file->second.bytes, file->second.contentType);
+            return file->second;
         }
         const Key key{request.ctl(), request.act()};
         if (auto queued = once_.find(key); queued != once_.end() && !queued->second.empty()) {
@@ -297,7 +302,17 @@ Response FakeServer::answerFor(const Request& request) {
         return Response::raw("no reply scripted for ctl=" + request.ctl() + " act=" + request.act(),
                              "text/plain", 404);
     }
-    return handler(request);
+    std::function<Response(const Request&, Response)> filter;
+    {
+        std::lock_guard lock(mutex_);
+        filter = filter_;
+    }
+    return filter ? filter(request, handler(request)) : handler(request);
+}
+
+void FakeServer::setAnswerFilter(std::function<Response(const Request&, Response)> filter) {
+    std::lock_guard lock(mutex_);
+    filter_ = std::move(filter);
 }
 
 bool FakeServer::waitBeforeAnswer(std::chrono::milliseconds delay) {

@@ -113,9 +113,15 @@ public:
     void replyOnceRaw(const std::string& ctl, const std::string& act, Response response);
     // Forgets every scripted answer (recorded requests stay).
     void clearReplies();
+    // Every standing answer to a POST passes through `filter` before it is sent (a
+    // benchmark lengthens the lists of a shop's pages with it); none by default.
+    void setAnswerFilter(std::function<Response(const Request&, Response)> filter);
 
     // GET `path` answers these bytes (status 200).
     void serveFile(const std::string& path, std::string bytes, const std::string& contentType);
+    // GET `path` gets this answer: a slow one, one that never comes (Response::slow of a
+    // day), an error, a dropped connection.
+    void serveResponse(const std::string& path, Response response);
     // Number of GETs of `path` recorded since the last clearRequests() (served or not).
     std::size_t getCount(const std::string& path) const;
 
@@ -132,10 +138,6 @@ public:
 
 private:
     using Key = std::pair<std::string, std::string>;
-    struct File {
-        std::string bytes;
-        std::string contentType;
-    };
 
     void handle(const httplib::Request& in, httplib::Response& out);
     Response answerFor(const Request& request);
@@ -151,7 +153,8 @@ private:
     bool stopping_ = false;
     std::map<Key, std::deque<Response>> once_;
     std::map<Key, Handler> standing_;
-    std::map<std::string, File> files_;
+    std::function<Response(const Request&, Response)> filter_;
+    std::map<std::string, Response> files_;
     std::vector<Request> requests_;
 };
 

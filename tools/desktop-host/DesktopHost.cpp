@@ -1,7 +1,6 @@
 #include "DesktopHost.h"
 
 #include <SDL.h>
-#include <cairo.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -143,8 +142,8 @@ std::optional<ui::ApplicationHost::Refusal> DesktopHost::openWindow() {
     const ui::Device& device = ui::Device::current();
     const double scale = device.scale() > 0 ? device.scale() : 1;
     const gfx::Size points = device.screenSize();
-    textureWidth_ = static_cast<int>(std::lround(points.width * scale));
-    textureHeight_ = static_cast<int>(std::lround(points.height * scale));
+    const int textureWidth = static_cast<int>(std::lround(points.width * scale));
+    const int textureHeight = static_cast<int>(std::lround(points.height * scale));
 
     // The phone's pixels one to one (a phone that scales the screen up shows it at its own
     // size), shrunk only when the desktop is smaller.
@@ -172,17 +171,12 @@ std::optional<ui::ApplicationHost::Refusal> DesktopHost::openWindow() {
         closeWindow();
         return Refusal{1, "merchant: cannot draw in a window: " + why};
     }
-    // The renderer scales the picture to the window and maps mouse positions back into the
-    // picture's pixels.
-    SDL_RenderSetLogicalSize(renderer_, textureWidth_, textureHeight_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 textureWidth_, textureHeight_);
-    if (!texture_) {
+    presenter_ = std::make_unique<WindowPresenter>(renderer_, textureWidth, textureHeight);
+    if (!presenter_->ok()) {
         const std::string why = sdlError();
         closeWindow();
         return Refusal{1, "merchant: cannot draw in a window: " + why};
     }
-    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0) {
         base::logDebug(std::string("desktop: drawing with the ") + (info.name ? info.name : "?") +
@@ -359,36 +353,10 @@ void DesktopHost::sendTouches(const std::vector<TouchEvent>& touches, ui::Window
 
 void DesktopHost::render(ui::Window* window) {
     if (window) {
-        auto image = window->renderImage();
-        cairo_surface_t* surface = image ? image->surface() : nullptr;
-        if (surface && cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE) {
-            cairo_surface_flush(surface);
-            const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
-            const cairo_format_t format = cairo_image_surface_get_format(surface);
-            if ((format == CAIRO_FORMAT_ARGB32 || format == CAIRO_FORMAT_RGB24) && w > 0 && h > 0) {
-                if (w != textureWidth_ || h != textureHeight_) {
-                    // The application's window is not the screen's size: show what it is.
-                    if (SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                                           SDL_TEXTUREACCESS_STREAMING, w, h)) {
-                        SDL_DestroyTexture(texture_);
-                        texture_ = t;
-                        textureWidth_ = w;
-                        textureHeight_ = h;
-                        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-                        SDL_RenderSetLogicalSize(renderer_, w, h);
-                    }
-                }
-                if (w == textureWidth_ && h == textureHeight_) {
-                    SDL_UpdateTexture(texture_, nullptr, cairo_image_surface_get_data(surface),
-                                      cairo_image_surface_get_stride(surface));
-                }
-            }
-        }
+        presenter_->present(*window);
+    } else {
+        presenter_->show();
     }
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
     if (!firstFrameDrawn_) {
         firstFrameDrawn_ = true;
         base::logInfo("desktop: first frame drawn after " + std::to_string(millisSinceProcessStart()) +
@@ -421,10 +389,9 @@ void DesktopHost::followFirstResponder(ui::Window* window) {
 }
 
 void DesktopHost::closeWindow() {
-    if (texture_) SDL_DestroyTexture(texture_);
+    presenter_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (sdlWindow_) SDL_DestroyWindow(sdlWindow_);
-    texture_ = nullptr;
     renderer_ = nullptr;
     sdlWindow_ = nullptr;
     // SDL itself stays initialised until the process ends, which follows: SDL_Quit would

@@ -10,11 +10,11 @@
 #include "AnimationWatch.h"
 #include "DesktopOptions.h"
 #include "MouseTouches.h"
+#include "WindowPresenter.h"
 #include "ui/Application.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
-struct SDL_Texture;
 union SDL_Event;
 
 namespace ui {
@@ -56,8 +56,7 @@ private:
     DesktopOptions options_;
     SDL_Window* sdlWindow_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    int textureWidth_ = 0, textureHeight_ = 0;
+    std::unique_ptr<WindowPresenter> presenter_;
     std::shared_ptr<Wakeup> wakeup_;
     std::unique_ptr<MouseTouches> mouse_;
     AnimationWatch animations_;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <stdlib.h>
@@ -16,6 +18,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "base/RunLoop.h"
 #include "gfx/Image.h"
@@ -136,8 +139,9 @@ protected:
     std::shared_ptr<ui::ImageView> view() { return std::make_shared<ui::ImageView>(gfx::Rect{0, 0, 40, 40}); }
     // Runs the main loop until `done` holds (polled, since a server thread may be what makes
     // it hold), for at most five seconds.
-    static bool waitFor(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    static bool waitFor(const std::function<bool()>& done,
+                        std::chrono::steady_clock::duration patience = std::chrono::seconds(5)) {
+        const auto deadline = std::chrono::steady_clock::now() + patience;
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             base::RunLoop::main().runFor(std::chrono::milliseconds(2));
@@ -294,6 +298,161 @@ INSTANTIATE_TEST_SUITE_P(Bodies, ImageLoaderFailureTest,
                          ::testing::Values(FailureCase{"NotAnImage", "/page.png", true},
                                            FailureCase{"Missing", "/missing.png", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// PNG bytes of these rows (each starting with its filter byte), with an optional palette.
+std::string pngOf(std::uint32_t width, std::uint32_t height, int bitDepth, int colourType,
+                  const std::string& rows, const std::string& palette = {}) {
+    std::string out("\x89PNG\r\n\x1a\n", 8);
+    const auto be32 = [](std::uint32_t v) {
+        return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    };
+    const auto chunk = [&](const char* type, const std::string& data) {
+        const std::string body = type + data;
+        const auto crc = static_cast<std::uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
+        out += be32(static_cast<std::uint32_t>(data.size())) + body + be32(crc);
+    };
+    chunk("IHDR", be32(width) + be32(height) + char(bitDepth) + char(colourType) + std::string(3, '\0'));
+    if (!palette.empty()) chunk("PLTE", palette);
+    uLongf size = compressBound(static_cast<uLong>(rows.size()));
+    std::string packed(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(rows.data()),
+              static_cast<uLong>(rows.size()), 9);
+    packed.resize(size);
+    chunk("IDAT", packed);
+    chunk("IEND", "");
+    return out;
+}
+
+// `height` rows of `count` copies of `bytes` (a pixel, or a byte of eight one-bit pixels),
+// each after filter byte 0.
+std::string rowsOf(std::size_t count, std::size_t height, const std::string& bytes) {
+    std::string row(1, '\0');
+    for (std::size_t i = 0; i < count; ++i) row += bytes;
+    std::string rows;
+    rows.reserve(row.size() * height);
+    for (std::size_t y = 0; y < height; ++y) rows += row;
+    return rows;
+}
+
+struct Hostile {
+    const char* name;
+    std::string bytes;
+    bool decodes;
+    int red, green, blue;  // of a decoded one
+    std::size_t pixels;    // of a decoded one
+};
+
+std::vector<Hostile> hostilePictures() {
+    std::vector<Hostile> table;
+    // 20000 x 20000 one-bit grey, every pixel there: 400 million pixels in some 50 KB.
+    table.push_back({"HugeAndReal", pngOf(20000, 20000, 1, 0, rowsOf(2500, 20000, std::string(1, '\0'))),
+                     false, 0, 0, 0, 0});
+    // A header that claims far more than its data holds.
+    table.push_back({"HugeClaimed", pngOf(100000, 100000, 8, 6, rowsOf(16, 2, "\x7f")), false, 0, 0, 0, 0});
+    // Within Cairo's sides but over the pixel limit.
+    table.push_back(
+        {"OverThePixelLimit", pngOf(5000, 5000, 8, 0, rowsOf(5000, 5000, "\x40")), false, 0, 0, 0, 0});
+    // A JPEG whose frame header claims 60000 x 60000.
+    table.push_back({"HugeJpeg",
+                     std::string("\xff\xd8\xff\xc0\x00\x0b\x08\xea\x60\xea\x60\x01\x01\x11\x00\xff\xd9", 17),
+                     false, 0, 0, 0, 0});
+    const std::string grey = pngOf(64, 48, 8, 0, rowsOf(64, 48, "\x80"));
+    table.push_back({"Truncated", grey.substr(0, grey.size() / 2), false, 0, 0, 0, 0});
+    table.push_back({"HeaderOnly", grey.substr(0, 33), false, 0, 0, 0, 0});
+    table.push_back({"Grey", grey, true, 128, 128, 128, 64 * 48});
+    table.push_back(
+        {"GreyWithAlpha", pngOf(30, 20, 8, 4, rowsOf(30, 20, "\x60\xff")), true, 96, 96, 96, 30 * 20});
+    table.push_back({"Palette",
+                     pngOf(40, 40, 8, 3, rowsOf(40, 40, "\x01"), std::string("\0\0\0\x20\xc0\x60", 6)), true,
+                     32, 192, 96, 40 * 40});
+    table.push_back({"SixteenBitRgb",
+                     pngOf(32, 16, 16, 2, rowsOf(32, 16, std::string("\xff\xff\0\0\x80\x80", 6))), true, 255,
+                     0, 128, 32 * 16});
+    return table;
+}
+
+}  // namespace
+
+TEST_F(ImageLoaderTest, HostilePicturesAreRefusedFromTheirHeaderOrDecodedWithinTheirPixels) {
+    for (const Hostile& picture : hostilePictures()) {
+        SCOPED_TRACE(picture.name);
+        // A loader of its own, so its accounting is of this picture alone.
+        auto own = std::make_unique<ImageLoader>(folder / picture.name);
+        const std::string path = std::string("/") + picture.name;
+        server.serveFile(path, picture.bytes, "image/png");
+        const std::string url = server.url(path);
+        auto v = std::make_shared<ui::ImageView>();  // no size: the picture as it is
+        own->setImage(v, url, nullptr, kAppOptions);
+        ASSERT_TRUE(waitFor([&] { return own->pendingCount() == 0; }));
+        if (!picture.decodes) {
+            EXPECT_TRUE(own->hasFailed(url));
+            EXPECT_EQ(v->image(), nullptr) << "the square stays white";
+            EXPECT_EQ(own->largestDecodeBytes(), 0u) << "not a pixel was decoded";
+            EXPECT_FALSE(fs::exists(own->diskPathFor(url)));
+            continue;
+        }
+        ASSERT_TRUE(v->image());
+        EXPECT_EQ(static_cast<std::size_t>(v->image()->pixelWidth() * v->image()->pixelHeight()),
+                  picture.pixels);
+        EXPECT_EQ(own->largestDecodeBytes(), picture.pixels * 4) << "one 32-bit pixel each, once";
+        const gfx::Color c = v->image()->pixel(3, 3);
+        EXPECT_NEAR(c.red * 255, picture.red, 1.5);
+        EXPECT_NEAR(c.green * 255, picture.green, 1.5);
+        EXPECT_NEAR(c.blue * 255, picture.blue, 1.5);
+        EXPECT_NEAR(c.alpha, 1, 0.01);
+        own->waitForDiskAndDecoding();
+    }
+}
+
+TEST_F(ImageLoaderTest, DownloadsThatNeverFinishHoldBackNoOtherPicture) {
+    // More stalled downloads than the loader runs at once, all asked for first.
+    std::vector<std::shared_ptr<ui::ImageView>> stalled;
+    for (int i = 0; i < ImageLoader::kMaxConcurrentDownloads + 1; ++i) {
+        const std::string path = "/stalled-" + std::to_string(i) + ".png";
+        server.serveResponse(path,
+                             support::Response::slow(std::chrono::hours(1), support::Response::error(404)));
+        stalled.push_back(view());
+        loader->setImage(stalled.back(), server.url(path), nullptr, kAppOptions);
+    }
+    auto green = view();
+    loader->setImage(green, server.url("/green.png"), nullptr, kAppOptions);
+    ASSERT_TRUE(waitFor([&] { return server.requestCount() >= ImageLoader::kMaxConcurrentDownloads; }));
+    base::RunLoop::main().runFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(server.requestCount(), std::size_t{ImageLoader::kMaxConcurrentDownloads});
+    EXPECT_EQ(server.getCount("/green.png"), 0u) << "queued behind the stalled ones at first";
+
+    // A second later on the loop's clock the stalled ones no longer hold their places.
+    base::RunLoop::main().advance(base::Millis{1000});
+    ASSERT_TRUE(waitFor([&] { return showsGreen(*green); }));
+
+    // The stalled ones give up by themselves after a few seconds of real time, and fail.
+    ASSERT_TRUE(waitFor([&] { return loader->pendingCount() == 0; }, std::chrono::seconds(20)));
+    for (std::size_t i = 0; i < stalled.size(); ++i) {
+        EXPECT_TRUE(loader->hasFailed(server.url("/stalled-" + std::to_string(i) + ".png"))) << i;
+        EXPECT_EQ(stalled[i]->image(), nullptr);
+    }
+    EXPECT_EQ(loader->heldForGoneViews(), 0u);
+}
+
+TEST_F(ImageLoaderTest, AViewThatGoesOrAsksAgainLeavesNothingBehind) {
+    server.serveResponse("/slow.png",
+                         support::Response::slow(std::chrono::hours(1), support::Response::error(404)));
+    auto gone = view(), replaced = view(), stays = view();
+    for (const auto& v : {gone, replaced, stays})
+        loader->setImage(v, server.url("/slow.png"), nullptr, kAppOptions);
+    loader->setImage(replaced, server.url("/green.png"), nullptr, kAppOptions);
+    gone.reset();
+    EXPECT_EQ(loader->heldForGoneViews(), 0u);
+    EXPECT_EQ(loader->pendingCount(), 2u);
+    ASSERT_TRUE(waitFor([&] { return showsGreen(*replaced); }));
+    EXPECT_EQ(loader->pendingCount(), 1u);
+    loader->cancel(*stays);
+    EXPECT_EQ(loader->pendingCount(), 0u);
+    EXPECT_EQ(loader->heldForGoneViews(), 0u);
+}
 
 TEST_F(ImageLoaderTest, ACorruptCacheFileIsFetchedAgain) {
     const std::string url = server.url("/green.png");

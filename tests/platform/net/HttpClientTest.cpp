@@ -10,6 +10,11 @@
 
 #include <any>
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <string>
 #include <thread>
 
 #include "base/RunLoop.h"
@@ -217,6 +222,85 @@ TEST_F(HttpClientTest, ASlowReplyTimesOutAndTheServerStillStopsPromptly) {
     const auto stopping = std::chrono::steady_clock::now();
     slow.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - stopping, 2s);
+}
+
+TEST_F(HttpClientTest, ATransferThatStallsGivesUpLongBeforeItsTimeout) {
+    // The server takes the request and never answers.
+    server.serveResponse("/never.png", Reply::slow(std::chrono::hours(24), Reply::raw("png", "image/png")));
+    HttpRequest request;
+    request.method = "GET";
+    request.url = server.url("/never.png");
+    request.timeout = 60s;
+    request.stallTimeout = 1s;
+    const HttpResponse response = exchange(request);
+    EXPECT_FALSE(response.transportOk);
+    EXPECT_TRUE(response.timedOut);
+
+    // A reply that comes within the stall time is an ordinary reply.
+    server.serveResponse("/soon.png", Reply::slow(200ms, Reply::raw("png", "image/png")));
+    request.url = server.url("/soon.png");
+    const HttpResponse soon = exchange(request);
+    EXPECT_TRUE(soon.succeeded());
+    EXPECT_EQ(soon.body, "png");
+}
+
+namespace {
+
+// The threads of this process named `name`, by id.
+std::set<std::string> threadsNamed(const std::string& name) {
+    std::set<std::string> found;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string text;
+        std::getline(comm, text);
+        if (text == name) found.insert(task.path().filename().string());
+    }
+    return found;
+}
+
+long contextSwitches(const std::string& thread) {
+    std::ifstream status("/proc/self/task/" + thread + "/status");
+    std::string line;
+    long total = 0;
+    while (std::getline(status, line)) {
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+            line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+            total += std::stol(line.substr(line.find(':') + 1));
+    }
+    return total;
+}
+
+}  // namespace
+
+TEST_F(HttpClientTest, WithNothingInFlightTheWorkerSleepsUntilARequestComes) {
+    const auto before = threadsNamed("http-client");
+    std::optional<HttpClient> idle(std::in_place);
+    std::string worker;
+    for (int i = 0; i < 100 && worker.empty(); ++i) {
+        for (const auto& id : threadsNamed("http-client")) {
+            if (!before.count(id)) worker = id;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_FALSE(worker.empty()) << "the client's worker thread is named";
+    // One exchange, then rest: the thread is not woken again while nothing is asked.
+    std::optional<HttpResponse> result;
+    server.reply("biz_version", "", {{"status", 1}});
+    idle->send(post({{"ctl", std::string("biz_version")}}), [&](const HttpResponse& r) { result = r; });
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return result.has_value(); }, 10s));
+    EXPECT_TRUE(result->succeeded());
+    std::this_thread::sleep_for(200ms);
+    const long resting = contextSwitches(worker);
+    std::this_thread::sleep_for(2500ms);
+    EXPECT_EQ(contextSwitches(worker), resting) << "woken with nothing to do";
+
+    // It still wakes at once for the next request, and for its end.
+    result.reset();
+    idle->send(post({{"ctl", std::string("biz_version")}}), [&](const HttpResponse& r) { result = r; });
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return result.has_value(); }, 10s));
+    EXPECT_TRUE(result->succeeded());
+    idle.reset();
+    EXPECT_FALSE(threadsNamed("http-client").count(worker));
 }
 
 TEST_F(HttpClientTest, AReplyOverTheLimitFailsWhileItArrives) {

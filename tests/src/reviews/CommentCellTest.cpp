@@ -222,6 +222,37 @@ TEST_F(CommentCellTest, AFillPlacesEveryViewAndAReusedCellShowsOnlyTheNewReview)
     EXPECT_GT(cell->_retweetedImage->maxContentOffset().x, 0);
 }
 
+TEST_F(CommentCellTest, AMillionPicturesGetImageViewsOnlyForTheSquaresInView) {
+    // What a reply of `images: [0, 0, …]` makes: a million pictures without a URL.
+    CommentDetailItem many = CommentDetailItem::fromRow(row("很多图", 0, ""));
+    many.images.assign(1000000, std::string());
+    auto frame = std::make_shared<CommentCellFrame>();
+    frame->setCommentDetail(std::make_shared<const CommentDetailItem>(std::move(many)), 320, fixedFont());
+    cell->setCommentCellFrame(frame);
+    EXPECT_EQ(cell->_retweetedImage->contentSize(), (gfx::Size{80e6, 80}));
+    // The strip is 300 points wide: squares 0 to 3 show.
+    EXPECT_EQ(cell->pictureViews().size(), 4u);
+    EXPECT_EQ(cell->_retweetedImage->subviews().size(), 4u);
+
+    // Scrolled far along: the squares there, at their places, and no others.
+    cell->_retweetedImage->setContentOffset({80.0 * 500000 + 40, 0});
+    EXPECT_EQ(cell->firstPictureShown(), 500000u);
+    ASSERT_EQ(cell->pictureViews().size(), 5u);
+    EXPECT_EQ(cell->pictureViews()[0]->frame(), (gfx::Rect{80.0 * 500000, 0, 80, 80}));
+    EXPECT_EQ(cell->pictureViews()[4]->frame(), (gfx::Rect{80.0 * 500004, 0, 80, 80}));
+    EXPECT_EQ(cell->_retweetedImage->subviews().size(), 5u);
+    cell->_retweetedImage->setContentOffset(cell->_retweetedImage->maxContentOffset());
+    EXPECT_EQ(cell->firstPictureShown() + cell->pictureViews().size(), 1000000u) << "the last square shows";
+    EXPECT_EQ(cell->_retweetedImage->subviews().size(), cell->pictureViews().size());
+
+    // Reused for three pictures: exactly those, from the strip's start.
+    cell->setCommentCellFrame(frameOf(row("三张", 3, "")));
+    EXPECT_EQ(cell->_retweetedImage->contentOffset(), (gfx::Point{0, 0}));
+    EXPECT_EQ(cell->firstPictureShown(), 0u);
+    EXPECT_EQ(cell->pictureViews().size(), 3u);
+    EXPECT_EQ(cell->_retweetedImage->subviews().size(), 3u);
+}
+
 TEST_F(CommentCellTest, LongTextsOfAReviewAreShownCut) {
     json r = row(longtexts::longText(), 0, longtexts::longText());
     r["user_name"] = longtexts::longText();

@@ -201,7 +201,8 @@ TEST_F(CommentDetailControllerTest, PicturesLoadIntoTheirSquaresAndAMissingOneSt
     launchOnTab();
     auto detail = open(0, ReviewShop::kTea);
     ASSERT_EQ(detail->dealList.size(), 5u);
-    const std::size_t counts[] = {3, 6, 1, 0, 1};
+    // The six pictures of the second review: the four squares in the strip's view.
+    const std::size_t counts[] = {3, 4, 1, 0, 1};
     for (int i = 0; i < 5; ++i) {
         auto cell = row(*detail, i);
         if (!cell) {
@@ -229,6 +230,30 @@ TEST_F(CommentDetailControllerTest, PicturesLoadIntoTheirSquaresAndAMissingOneSt
     // Decoded once at the pixels the square shows (aspect fill of 400 x 300 in 80 x 80 at 2x).
     EXPECT_EQ(first->pictureViews()[0]->image()->pixelWidth(), 214);
     EXPECT_EQ(first->pictureViews()[0]->image()->pixelHeight(), 160);
+}
+
+TEST_F(CommentDetailControllerTest, LeavingAReviewOfManyPicturesBeforeTheyComeLeavesNothingInTheLoader) {
+    auto many = ReviewShop::review(501, 4, "三百张图", 300);
+    // The pictures do not come while the screen is open.
+    for (const auto& path : many.images)
+        server.serveResponse(path,
+                             support::Response::slow(std::chrono::hours(1), support::Response::error(404)));
+    shop.setReviews(0, 42, {many});
+    launchOnTab();
+    auto& loader = kit::ImageLoader::shared();
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        auto detail = open(0, 42);
+        auto cell = row(*detail, 0);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->pictureViews().size(), 4u);
+        EXPECT_GE(loader.pendingCount(), 4u) << "its pictures are on the way";
+        cell.reset();
+        tab().popViewControllerAnimated(false);
+        settle();
+        detail.reset();
+        EXPECT_EQ(loader.heldForGoneViews(), 0u);
+    }
 }
 
 TEST_F(CommentDetailControllerTest, TheReplyDialogChecksItsTextThenSendsItAndTheReloadShowsIt) {
